@@ -1,0 +1,46 @@
+// The raster engine's seam for the rest of the platform (windows, composition,
+// backends, image files).  The application never includes this.
+//
+// Colour bitmaps hold 0x00RRGGBB pixels, one uint32_t each, rows top down.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace gdi {
+
+struct Pixels {
+    uint32_t* data;
+    int width;
+    int height;
+    int stride;  // in pixels
+};
+
+// 0x00RRGGBB from a colour word and back.
+inline uint32_t PixelFromColour(COLORREF c) {
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+inline COLORREF ColourFromPixel(uint32_t p) {
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// A colour bitmap, all black.
+HBITMAP CreateColourBitmap(int width, int height);
+// The pixels of a colour bitmap; false for a monochrome or stale one.
+bool BitmapPixels(HBITMAP bitmap, Pixels* out);
+
+// A device context of a display surface (a window's pixels): it draws into
+// target, with (originX, originY) of the target as its (0, 0), and writes
+// only inside clip (target coordinates).  It is a colour device: compatible
+// bitmaps made from it are colour.  DeleteDC frees it; the target is not
+// owned and must outlive it.
+HDC CreateSurfaceDC(HBITMAP target, int originX, int originY, const RECT& clip);
+
+// Every drawing call records the rectangles of a colour bitmap it wrote.
+// Takes (and clears) them: at most max rectangles, merged as needed so that
+// their union covers every written pixel.  Returns the count.
+int TakeDirtyRects(HBITMAP bitmap, RECT* out, int max);
+
+// Drops every object and resets the live counts (tests only).
+void ResetForTests();
+
+}  // namespace gdi

@@ -1,0 +1,544 @@
+// Kelvora platform layer: the public reference card.
+//
+// This is the only header the application (saver/, settings/, shell/) includes.
+// It declares our own small stand-in for the parts of a 16-bit windowing system
+// that the application uses: the initialisation-file calls, the raster calls,
+// windows, messages and timers, and a few kernel services.  Names and numeric
+// values follow the calls the application's code was written against; nothing
+// else of that system is used.
+//
+// Conventions, stated once:
+//  * Handles are small integers with a generation count.  A stale or foreign
+//    handle is refused (the call fails as documented), never dereferenced.
+//  * Calls returning BOOL give non-zero on success, 0 on failure.
+//  * Calls returning a handle give 0 (nullptr) on failure.
+//  * Text is Windows-1252 bytes, zero-terminated unless a count is given.
+//  * Coordinates are pixels; rectangles exclude their right and bottom edges.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ===========================================================================
+// Basic types
+// ===========================================================================
+
+typedef int BOOL;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef unsigned int UINT;
+typedef int32_t LONG;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef WORD ATOM;
+typedef DWORD COLORREF;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+#define DECLARE_PLATFORM_HANDLE(name) \
+    struct name##__;                  \
+    typedef struct name##__* name
+DECLARE_PLATFORM_HANDLE(HWND);
+DECLARE_PLATFORM_HANDLE(HDC);
+DECLARE_PLATFORM_HANDLE(HBITMAP);
+DECLARE_PLATFORM_HANDLE(HPEN);
+DECLARE_PLATFORM_HANDLE(HBRUSH);
+DECLARE_PLATFORM_HANDLE(HFONT);
+DECLARE_PLATFORM_HANDLE(HINSTANCE);
+DECLARE_PLATFORM_HANDLE(HICON);
+DECLARE_PLATFORM_HANDLE(HCURSOR);
+DECLARE_PLATFORM_HANDLE(HMENU);
+#undef DECLARE_PLATFORM_HANDLE
+typedef void* HGDIOBJ;  // any of HBITMAP, HPEN, HBRUSH, HFONT
+
+// Rectangles and points are 16-bit, as the application's records rely on
+// their layout (a ball's square is a RECT).
+struct RECT {
+    int16_t left, top, right, bottom;
+};
+struct POINT {
+    int16_t x, y;
+};
+
+#define RGB(r, g, b) \
+    ((COLORREF)(((BYTE)(r)) | ((DWORD)((BYTE)(g)) << 8) | ((DWORD)((BYTE)(b)) << 16)))
+#define GetRValue(c) ((BYTE)((c) & 0xFF))
+#define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
+#define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
+
+#define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | ((DWORD)((WORD)(hi))) << 16))
+#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
+#define MAKELPARAM(lo, hi) ((LPARAM)MAKELONG(lo, hi))
+
+// ===========================================================================
+// Initialisation files (platform/profile)
+//
+// A bare file name such as "control.ini" resolves in the Windows directory,
+// $XDG_CONFIG_HOME/kelvora/ (default ~/.config/kelvora/), created when first
+// written.  Section and key names compare without regard to case.  Values
+// are bytes.  Reads never fail: what cannot be read gives the default.
+// ===========================================================================
+
+// The key's value as a decimal integer (leading blanks, optional sign, digits;
+// trailing text ignored; no digits gives 0); the default when section or key
+// is missing.
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const char* file);
+// Copies the key's value, or defaultText when the key is missing, cut to
+// size - 1 bytes and zero-terminated.  Returns the number of bytes copied.
+// A key present with an empty value gives the empty text.
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultText,
+                            char* buffer, int size, const char* file);
+// Creates file, section and key as needed and replaces the key's value; an
+// empty text leaves the key present and empty; a null text deletes the key.
+// The write is atomic: the old file stays whole if it cannot be made.
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* text,
+                               const char* file);
+// The directory that bare file names resolve in (no trailing slash).
+// Returns the length written, 0 if no home can be found.
+UINT GetWindowsDirectory(char* buffer, UINT size);
+
+// ===========================================================================
+// Drawing (platform/gdi)
+// ===========================================================================
+
+// Raster operations.
+#define SRCCOPY 0x00CC0020u
+#define SRCAND 0x008800C6u
+#define SRCPAINT 0x00EE0086u
+
+// Background modes.
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_NULL 5
+
+// Font weights and a few request values (all others: 0 = default).
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+
+// Device contexts.  A window's device context comes from GetDC (user).
+// A memory device context starts with a 1 x 1 monochrome bitmap, white
+// background, black text, black pen, white brush, opaque mode, system font.
+HDC CreateCompatibleDC(HDC reference);  // reference may be 0 (the screen)
+BOOL DeleteDC(HDC dc);
+
+// A bitmap in the format of the bitmap selected into dc: colour for a
+// window or screen device context, monochrome for a fresh memory one.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// A bitmap from bits: bitsPerPixel 1 (rows of bits, MSB first, padded to 16
+// bits) or 24 (rows of B, G, R bytes, padded to 16 bits); bits may be null.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+
+HPEN CreatePen(int style, int width, COLORREF colour);
+HBRUSH CreateSolidBrush(COLORREF colour);
+// Height < 0: the character (em) height in pixels; > 0: the cell height;
+// 0: a default size.  The face resolves through fontconfig to a scalable face
+// ("Arial Bold" finds its metric twin); 0 when no such face exists.
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
+                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
+                 BYTE outputPrecision, BYTE clipPrecision, BYTE quality,
+                 BYTE pitchAndFamily, const char* faceName);
+HGDIOBJ GetStockObject(int object);
+// Returns the object selected before, 0 on failure (nothing changes then).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Stock objects and objects selected into a device context are not deleted.
+BOOL DeleteObject(HGDIOBJ object);
+
+COLORREF SetTextColor(HDC dc, COLORREF colour);  // returns the previous colour
+COLORREF SetBkColor(HDC dc, COLORREF colour);    // returns the previous colour
+COLORREF GetTextColor(HDC dc);
+COLORREF GetBkColor(HDC dc);
+int SetBkMode(HDC dc, int mode);  // returns the previous mode
+int GetBkMode(HDC dc);
+
+// Copies width x height pixels; only the part inside the destination (its
+// bitmap, or its window's clip) is written; source pixels outside the source
+// read as black.  Colour to monochrome: 1 where the source pixel equals the
+// source's background colour.  Monochrome to colour: 1 becomes the
+// destination's background colour, 0 its text colour.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            DWORD rop);
+// The ellipse inscribed in the rectangle (right and bottom excluded), filled
+// with the brush and outlined with the pen.
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
+#define CLR_INVALID 0xFFFFFFFFu
+
+// MAKELONG(width, height) of the text's cell in the selected font.
+DWORD GetTextExtent(HDC dc, const char* text, int count);
+// Draws with the cell's top-left corner at (x, y) in the text colour; in
+// OPAQUE mode the cell is filled with the background colour first.
+BOOL TextOut(HDC dc, int x, int y, const char* text, int count);
+
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+BOOL SetRectEmpty(RECT* rect);
+BOOL IsRectEmpty(const RECT* rect);
+// Non-zero, with the intersection in dest, when a and b overlap with a
+// positive width and height; otherwise dest is emptied and 0 returned.
+BOOL IntersectRect(RECT* dest, const RECT* a, const RECT* b);
+BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b);
+BOOL OffsetRect(RECT* rect, int dx, int dy);
+BOOL PtInRect(const RECT* rect, POINT point);
+
+// Live drawing objects, for tests that prove a run leaks nothing.
+struct GdiLiveCounts {
+    int deviceContexts;  // memory and window device contexts
+    int bitmaps;
+    int pens;
+    int brushes;
+    int fonts;
+};
+GdiLiveCounts GetGdiLiveCounts();
+
+// ===========================================================================
+// Windows, messages and timers (platform/user)
+// ===========================================================================
+
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    const char* lpszMenuName;
+    const char* lpszClassName;
+};
+
+struct CREATESTRUCT {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy, cx, y, x;
+    LONG style;
+    const char* lpszName;
+    const char* lpszClass;
+    DWORD dwExStyle;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
+
+// Class styles.
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_SAVEBITS 0x0800
+
+// Window styles.
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_EX_TOPMOST 0x00000008L
+
+// GetWindowLong / GetWindowWord indices.
+#define GWL_WNDPROC (-4)
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWW_HINSTANCE (-6)
+#define GWW_HWNDPARENT (-8)
+#define GWW_ID (-12)
+
+// ShowWindow commands.
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+
+// GetWindow relations.
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+// System metrics.
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_PENWINDOWS 41
+
+// Messages.
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_SHOWWINDOW 0x0018
+#define WM_ACTIVATEAPP 0x001C
+#define WM_SETCURSOR 0x0020
+#define WM_NCCREATE 0x0081
+#define WM_NCDESTROY 0x0082
+#define WM_NCACTIVATE 0x0086
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_TIMER 0x0113
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+#define WM_USER 0x0400
+
+// WM_ACTIVATE word parameter.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
+// System commands.
+#define SC_CLOSE 0xF060
+#define SC_SCREENSAVE 0xF140
+
+// Mouse-message key state (word parameter).
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// Virtual keys.
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_F1 0x70
+#define VK_F4 0x73
+#define VK_F12 0x7B
+// '0'..'9' and 'A'..'Z' are their ASCII codes.
+
+// PeekMessage options.
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
+ATOM RegisterClass(const WNDCLASS* wndClass);
+BOOL UnregisterClass(const char* className, HINSTANCE instance);
+// The window procedure receives WM_NCCREATE and WM_CREATE before this returns;
+// a WM_CREATE result of -1 destroys the window and gives 0.  A visible
+// top-level window starts with the pixels that were under it and is painted
+// (WM_ERASEBKGND, WM_PAINT) when the queue is next empty.
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parent, HMENU menu,
+                    HINSTANCE instance, void* param);
+BOOL DestroyWindow(HWND window);  // children first get WM_DESTROY after their parent
+BOOL IsWindow(HWND window);
+BOOL IsWindowVisible(HWND window);
+BOOL IsWindowEnabled(HWND window);
+BOOL EnableWindow(HWND window, BOOL enable);  // returns non-zero if it was disabled
+BOOL ShowWindow(HWND window, int command);    // returns non-zero if it was visible
+BOOL UpdateWindow(HWND window);
+BOOL GetClientRect(HWND window, RECT* rect);  // left and top 0
+BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // rect 0: all
+BOOL ValidateRect(HWND window, const RECT* rect);
+HWND GetDesktopWindow();
+HWND GetParent(HWND window);
+HWND GetWindow(HWND window, UINT relation);
+LONG GetWindowLong(HWND window, int index);
+LONG SetWindowLong(HWND window, int index, LONG value);
+WORD GetWindowWord(HWND window, int index);
+BOOL SetWindowText(HWND window, const char* text);
+int GetWindowText(HWND window, char* buffer, int size);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
+int GetSystemMetrics(int index);
+
+// A device context drawing into the window's pixels, clipped to the window,
+// with default attributes.  Release it with ReleaseDC.  GetDC(0) draws on
+// the screen.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sleeps until a posted message, an input event, a paint or a due timer is
+// there; 0 when the message is WM_QUIT, -1 on error, else non-zero.
+BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
+BOOL TranslateMessage(const MSG* msg);  // posts WM_CHAR / WM_SYSCHAR for keys
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+// WM_CLOSE destroys; Alt+F4 (WM_SYSKEYDOWN) becomes WM_SYSCOMMAND SC_CLOSE;
+// SC_CLOSE posts WM_CLOSE; WM_SETCURSOR shows the class cursor; WM_PAINT
+// validates (with the erase); WM_ERASEBKGND fills with the class brush;
+// WM_NCACTIVATE gives TRUE; everything else 0.
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The same number for the same name (0xC000 and up), 0 on failure.
+UINT RegisterWindowMessage(const char* name);
+DWORD GetMessageTime();
+DWORD GetTickCount();  // milliseconds of the platform clock
+
+// Posts WM_TIMER (id, callback) every interval ms, at most one pending per
+// timer; a second start of the same window and id replaces the interval.
+// Returns the id (non-zero) on success, 0 on failure.
+UINT SetTimer(HWND window, UINT id, UINT interval, TIMERPROC callback);
+BOOL KillTimer(HWND window, UINT id);
+
+HWND SetFocus(HWND window);  // returns the window that had the focus
+HWND GetFocus();
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+
+BOOL GetCursorPos(POINT* point);  // screen pixels
+BOOL SetCursorPos(int x, int y);  // kept inside the screen
+HCURSOR SetCursor(HCURSOR cursor);  // 0 hides the cursor; returns the previous one
+#define IDC_ARROW ((const char*)32512)
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+int ShowCursor(BOOL show);
+
+// Message-filter hook: called by modal loops with code 0 (dialog box loop)
+// before each message is dispatched; a non-zero result consumes it.
+typedef LRESULT (*HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+#define WH_MSGFILTER (-1)
+#define MSGF_DIALOGBOX 0
+HOOKPROC SetWindowsHook(int type, HOOKPROC proc);  // returns the previous filter
+BOOL UnhookWindowsHook(int type, HOOKPROC proc);
+LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* previous);
+// Runs the installed message-filter hooks; non-zero when one consumed msg.
+BOOL CallMsgFilter(MSG* msg, int code);
+
+// Live windows and timers, for tests that prove a run leaks nothing.
+struct UserLiveCounts {
+    int windows;
+    int timers;
+    int classes;
+};
+UserLiveCounts GetUserLiveCounts();
+
+// ===========================================================================
+// Kernel (platform/kernel)
+// ===========================================================================
+
+// String resources, as the application's resource table gives them.
+struct StringResource {
+    UINT id;
+    const char* text;
+};
+struct ModuleResources {
+    const StringResource* strings;
+    size_t stringCount;
+};
+// The application hands its resource tables to the platform once, before
+// its entry point runs.
+void SetModuleResources(const ModuleResources* resources);
+
+// Copies the string, cut to size - 1 bytes and zero-terminated; returns the
+// number of bytes copied, 0 when there is no such string.
+int LoadString(HINSTANCE instance, UINT id, char* buffer, int size);
+#define IDI_APPLICATION ((const char*)32512)
+#define IDI_HAND ((const char*)32513)
+#define IDI_EXCLAMATION ((const char*)32515)
+HICON LoadIcon(HINSTANCE instance, const char* name);
+#define MAKEINTRESOURCE(i) ((const char*)(uintptr_t)(WORD)(i))
+
+// Procedure instances: this platform calls procedures directly, so an
+// instance is the procedure itself.
+typedef void (*FARPROC)();
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
+void FreeProcInstance(FARPROC proc);
+// No module exports entry points by name here; always 0.
+FARPROC GetProcAddress(HINSTANCE module, const char* name);
+
+int lstrcmpi(const char* a, const char* b);  // 0 when equal ignoring case (1252)
+int lstrlen(const char* text);
+char* AnsiUpper(char* text);  // upper-cases in place, accented letters included
+
+// The calendar time in seconds since 1970 (64-bit), from the platform clock:
+// the real time on a real screen, a scripted one on the headless screen.
+int64_t GetCalendarTime();
+
+// The application's entry point, called once by the platform's start-up with
+// the command line after the program's name.  Its result is the exit code.
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
