@@ -1,0 +1,26 @@
+// The module's string table.  The texts are the system's own; "\n" is a line
+// break in a message.
+#include "resources/resources.h"
+
+static const StringResource StringTable[] = {
+    {IDS_PWPROTECTED_KEY, "PWProtected"},
+    {IDS_INI_FILE, "control.ini"},
+    {IDS_PASSWORD_SECTION, "ScreenSaver"},
+    {IDS_PASSWORD_KEY, "Password"},
+    {IDS_PASSWORD_MISMATCH,
+     "The values for New Password and Retype New Password do not match.\n\nTry again."},
+    {IDS_CHANGE_PASSWORD, "Change Password"},
+    {IDS_OLD_PASSWORD_WRONG,
+     "The value for Old Password is not correct.\n\nCheck your screen-saver password, and "
+     "then try again."},
+    {IDS_SECTION_NAME, "ScreenSaver.QUIRN"},
+    {IDS_NO_HELP_MEMORY,
+     "Not enough memory to start Help.\n\nQuit one or more applications to increase "
+     "available memory, and then try again."},
+    {IDS_HELP_FILE, "control.hlp"},
+};
+
+static const ModuleResources Resources = {StringTable,
+                                          sizeof StringTable / sizeof StringTable[0]};
+
+const ModuleResources* KelvoraResources() { return &Resources; }

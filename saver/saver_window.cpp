@@ -1,0 +1,282 @@
+// The saver window procedure: prepares the ball table at creation, starts the
+// one timer when the background is first erased, advances the animation one
+// step per tick, and frees its drawing objects and stores the Demoraliser's
+// total when it is destroyed.
+#include "saver/saver_window.h"
+
+#include <cstdio>
+
+#include "saver/ball_table.h"
+#include "saver/demoraliser.h"
+#include "saver/drop.h"
+#include "saver/paint.h"
+#include "saver/stored_lines.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+
+int16_t SaverState;
+int16_t CurrentLine;
+int16_t CurrentBall;
+int16_t TimerRunning;
+HPEN OutlinePen;
+
+// A scattered ball that finds no free place within this many tries keeps
+// the last place tried, so a crowded screen cannot stall the saver.
+static const int ScatterTries = 1000;
+
+static void StartTimer(HWND window, UINT interval) {
+    TimerRunning = (int16_t)(SetTimer(window, SAVER_TIMER_ID, interval, nullptr) != 0);
+}
+
+static void CreateOutlinePen(COLORREF colour) {
+    if (OutlinePen) DeleteObject(OutlinePen);
+    OutlinePen = CreatePen(PS_SOLID, 1, colour);
+}
+
+// Clears the screen and shows the lines as rows, then hands over to the
+// Demoraliser's draws.
+static void BeginTotalising(HWND window) {
+    HDC dc = GetDC(window);
+    FillRect(dc, &ClientRect, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    ShowAllLines(dc);
+    ReleaseDC(window, dc);
+    SaverState = Totalising;
+}
+
+static void RestoreLine(HDC dc, int16_t line) {
+    int16_t balls = BallsInUse();
+    for (int16_t b = 0; b < balls; b++) RestoreBall(dc, &BallTable[line][b]);
+}
+
+// The step taken when the current line is complete.
+static void EndOfLine(HWND window) {
+    int16_t lines = LinesInUse();
+    bool tableTakenOff = false;
+
+    CurrentLine++;
+    if (CurrentLine == lines) {
+        if (SaverState == Placing) {
+            if (lines > 1) {
+                HDC dc = GetDC(window);
+                for (int16_t l = 0; l < lines; l++) RestoreLine(dc, l);
+                ReleaseDC(window, dc);
+                tableTakenOff = true;
+            }
+            if (Settings.Totaliser) {
+                KillTimer(window, SAVER_TIMER_ID);
+                BeginTotalising(window);
+                StartTimer(window, 100);
+            } else {
+                SaverState = Settings.DisplayRandom ? Scattering : Repainting;
+            }
+        }
+        CurrentLine = 0;
+    }
+    if (SaverState == Scattering && lines > 1 && !tableTakenOff) {
+        int16_t previous = CurrentLine == 0 ? (int16_t)(lines - 1) : (int16_t)(CurrentLine - 1);
+        HDC dc = GetDC(window);
+        RestoreLine(dc, previous);
+        ReleaseDC(window, dc);
+    }
+    CurrentBall = 0;
+}
+
+static void EndDropping(HWND window) {
+    int16_t lines = LinesInUse(), balls = BallsInUse();
+    KillTimer(window, SAVER_TIMER_ID);
+    for (int16_t l = 0; l < lines; l++)
+        for (int16_t b = 0; b < balls; b++) RemoveSprite(window, &BallTable[l][b]);
+    CreateOutlinePen(RGB(0, 0, 0));
+    if (Settings.Totaliser) {
+        BeginTotalising(window);
+        StartTimer(window, 100);
+        return;
+    }
+    if (Settings.DisplayRandom) {
+        SaverState = Scattering;
+    } else {
+        // The drop left every square at a placeholder off the screen; the
+        // repainted balls go back to their grid squares.
+        SaverState = Repainting;
+        for (int16_t l = 0; l < lines; l++)
+            for (int16_t b = 0; b < balls; b++) LayOutBall(l, b);
+    }
+    StartTimer(window, 1000);
+}
+
+static void OnTimer(HWND window) {
+    if ((SaverState == Placing || SaverState == Repainting || SaverState == Scattering) &&
+        CurrentBall == BallsInUse())
+        EndOfLine(window);
+
+    switch (SaverState) {
+    case Placing:
+        PlaceNextBall(window);
+        CurrentBall++;
+        break;
+    case Repainting:
+        RepaintNextBall(window);
+        CurrentBall++;
+        break;
+    case Scattering:
+        ScatterNextBall(window);
+        CurrentBall++;
+        break;
+    case Totalising:
+        TotaliseNextDraw(window);
+        break;
+    case JackpotFlash:
+        FlashWinningLine(window);
+        break;
+    case Dropping:
+        if (DropNextBall(window) == 1) EndDropping(window);
+        break;
+    }
+}
+
+static void OnCreate(HWND window) {
+    GetClientRect(window, &ClientRect);
+    SeedGenerator();
+    LoadStringResources();
+    LoadSettings();
+    if (ClientRect.right - ClientRect.left <= 640 && Settings.BallPixels == 150) {
+        Settings.BallPixels = 100;
+        Settings.BallSize = 1;
+    }
+    ResetBallTable();
+    ChooseLines();
+    if (Settings.Dropper) {
+        SaverState = Dropping;
+        CreateOutlinePen(RGB(0, 0, 255));
+    } else {
+        SaverState = Placing;
+        CreateOutlinePen(RGB(0, 0, 0));
+    }
+}
+
+static void OnEraseBackground(HWND window, HDC dc) {
+    if (Settings.Clear) FillRect(dc, &ClientRect, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    UINT interval = 1000;
+    if (SaverState == Dropping) {
+        int16_t lines = LinesInUse(), balls = BallsInUse();
+        for (int16_t l = 0; l < lines; l++)
+            for (int16_t b = 0; b < balls; b++) BuildDropSprite(window, &BallTable[l][b], l, b);
+        interval = 10;
+    }
+    StartTimer(window, interval);
+}
+
+static void OnDestroy(HWND window) {
+    if (TimerRunning) KillTimer(window, SAVER_TIMER_ID);
+    ReleaseBallBackgrounds();
+    int16_t lines = LinesInUse(), balls = BallsInUse();
+    for (int16_t l = 0; l < lines; l++)
+        for (int16_t b = 0; b < balls; b++) RemoveSprite(nullptr, &BallTable[l][b]);
+
+    char text[64] = "";
+    if (SaverState != JackpotFlash) snprintf(text, sizeof text, "%f", Settings.TotaliserCount);
+    WritePrivateProfileString(SectionName, "TotaliserCount", text, IniFileName);
+
+    if (OutlinePen) {
+        DeleteObject(OutlinePen);
+        OutlinePen = 0;
+    }
+}
+
+LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(window);
+        break;
+    case WM_ERASEBKGND:
+        OnEraseBackground(window, (HDC)wParam);
+        return 0;
+    case WM_TIMER:
+        OnTimer(window);
+        break;
+    case WM_DESTROY:
+        OnDestroy(window);
+        break;
+    }
+    return DefaultSaverProc(window, message, wParam, lParam);
+}
+
+// Paints the current ball in its square, after saving or restoring what is
+// under it.
+static void PaintCurrentBall(HWND window, bool save) {
+    Ball* ball = &BallTable[CurrentLine][CurrentBall];
+    HDC dc = GetDC(window);
+    HFONT font = CreateNumeralFont(Settings.BallPixels);
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    if (save) {
+        if (!(Settings.FootPrints && Settings.DisplayRandom && !Settings.Totaliser))
+            SaveBallBackground(dc, ball);
+    } else {
+        RestoreBall(dc, ball);
+    }
+    PaintBall(dc, ball, TRUE);
+    if (oldFont) SelectObject(dc, oldFont);
+    if (font) DeleteObject(font);
+    ReleaseDC(window, dc);
+}
+
+void PlaceNextBall(HWND window) { PaintCurrentBall(window, true); }
+
+void RepaintNextBall(HWND window) { PaintCurrentBall(window, false); }
+
+static bool OverlapsLine(const Ball* ball) {
+    int16_t balls = BallsInUse();
+    for (int16_t b = 0; b < balls; b++) {
+        if (b == CurrentBall) continue;
+        RECT overlap;
+        if (IntersectRect(&overlap, &ball->Square, &BallTable[CurrentLine][b].Square))
+            return true;
+    }
+    return false;
+}
+
+void ScatterNextBall(HWND window) {
+    Ball* ball = &BallTable[CurrentLine][CurrentBall];
+    int16_t p = Settings.BallPixels, h = (int16_t)(p / 2);
+    int16_t w = ClientRect.right - ClientRect.left, ht = ClientRect.bottom - ClientRect.top;
+
+    HDC dc = GetDC(window);
+    HFONT font = CreateNumeralFont(p);
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+
+    RestoreBall(dc, ball);
+
+    // A screen narrower than half a ball would divide by zero; such a screen
+    // gets the smallest step instead.
+    int16_t stepX = (int16_t)(w - h > 0 ? 32767 / (w - h) : 32767);
+    int16_t stepY = (int16_t)(ht - h > 0 ? 32767 / (ht - h) : 32767);
+    if (stepX == 0) stepX = 1;
+    if (stepY == 0) stepY = 1;
+    for (int tries = 0; tries < ScatterTries; tries++) {
+        int16_t x = (int16_t)(NextRandom() / stepX + h / 2);
+        int16_t y = (int16_t)(NextRandom() / stepY + h / 2);
+        ball->Square.left = (int16_t)(x - h);
+        ball->Square.top = (int16_t)(y - h);
+        ball->Square.right = (int16_t)(x + h);
+        ball->Square.bottom = (int16_t)(y + h);
+        ball->CentreX = x;
+        ball->CentreY = y;
+        if (!OverlapsLine(ball)) break;
+    }
+
+    SaveBallBackground(dc, ball);
+    PaintBall(dc, ball, TRUE);
+
+    if (oldFont) SelectObject(dc, oldFont);
+    if (font) DeleteObject(font);
+    ReleaseDC(window, dc);
+}
+
+void ResetSaverWindowForTests() {
+    SaverState = Placing;
+    CurrentLine = 0;
+    CurrentBall = 0;
+    TimerRunning = 0;
+    if (OutlinePen) DeleteObject(OutlinePen);
+    OutlinePen = 0;
+}

@@ -1,0 +1,32 @@
+// The saver window procedure and its animation states, driven by one timer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+enum : int16_t {
+    Placing = 0,
+    Repainting = 1,
+    Scattering = 2,
+    Totalising = 3,
+    JackpotFlash = 4,
+    Dropping = 5,
+};
+
+#define SAVER_TIMER_ID 200
+
+extern int16_t SaverState;
+extern int16_t CurrentLine;
+extern int16_t CurrentBall;
+extern int16_t TimerRunning;
+extern HPEN OutlinePen;
+
+LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void PlaceNextBall(HWND window);
+void RepaintNextBall(HWND window);
+void ScatterNextBall(HWND window);
+
+// Back to the state of a fresh process (tests).
+void ResetSaverWindowForTests();

@@ -1,0 +1,101 @@
+// Reading the settings record from "control.ini" and writing integer keys.
+#include "settings/settings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "resources/resources.h"
+#include "shell/shell.h"
+
+SaverSettings Settings;
+
+char PWProtectedKey[22];
+char IniFileName[13];
+char PasswordSection[22];
+char PasswordKey[16];
+char PasswordMismatchText[255];
+char ChangePasswordCaption[30];
+char OldPasswordWrongText[255];
+char NoHelpMemoryText[255];
+char HelpFileName[13];
+char SectionName[40];
+
+int16_t BallPixelsFor(int16_t ballSize) {
+    if (ballSize == 0) return 50;
+    if (ballSize == 2) return 150;
+    return 100;
+}
+
+void LoadStringResources() {
+    LoadString(InstanceHandle, IDS_PWPROTECTED_KEY, PWProtectedKey, sizeof PWProtectedKey);
+    LoadString(InstanceHandle, IDS_INI_FILE, IniFileName, sizeof IniFileName);
+    LoadString(InstanceHandle, IDS_PASSWORD_SECTION, PasswordSection, sizeof PasswordSection);
+    LoadString(InstanceHandle, IDS_PASSWORD_KEY, PasswordKey, sizeof PasswordKey);
+    LoadString(InstanceHandle, IDS_PASSWORD_MISMATCH, PasswordMismatchText,
+               sizeof PasswordMismatchText);
+    LoadString(InstanceHandle, IDS_CHANGE_PASSWORD, ChangePasswordCaption,
+               sizeof ChangePasswordCaption);
+    LoadString(InstanceHandle, IDS_OLD_PASSWORD_WRONG, OldPasswordWrongText,
+               sizeof OldPasswordWrongText);
+    LoadString(InstanceHandle, IDS_HELP_FILE, HelpFileName, sizeof HelpFileName);
+    LoadString(InstanceHandle, IDS_NO_HELP_MEMORY, NoHelpMemoryText, sizeof NoHelpMemoryText);
+}
+
+static int16_t ReadInt(const char* key, int defaultValue) {
+    return (int16_t)GetPrivateProfileInt(SectionName, key, defaultValue, IniFileName);
+}
+
+void LoadSettings() {
+    char text[100];
+
+    Settings.PWProtected = ReadInt(PWProtectedKey, 0);
+    Settings.Lines = ReadInt("Lines", 1);
+    Settings.Balls = ReadInt("Balls", 6);
+    Settings.Generation = ReadInt("Generation", 0);
+    Settings.Clear = ReadInt("Clear", 0);
+    Settings.FootPrints = ReadInt("FootPrints", 0);
+    Settings.DisplayRandom = ReadInt("DisplayRandom", 1);
+    Settings.Dropper = ReadInt("Dropper", 1);
+    Settings.BallSize = ReadInt("BallSize", 1);
+    Settings.BallPixels = BallPixelsFor(Settings.BallSize);
+
+    if (GetPrivateProfileString(SectionName, "DrawDate", "020372", Settings.DrawDate,
+                                sizeof Settings.DrawDate, IniFileName) != 6)
+        strcpy(Settings.DrawDate, "020372");
+    GetPrivateProfileString(SectionName, "DrawTime", "0", Settings.DrawTime,
+                            sizeof Settings.DrawTime, IniFileName);
+
+    Settings.Totaliser = ReadInt("Totaliser", 0);
+
+    // The total is read back in double precision: it is written with six
+    // decimals, and a single-precision read would round a large total away
+    // a little more at every start.
+    GetPrivateProfileString(SectionName, "TotaliserCount", "0.00", text, sizeof text,
+                            IniFileName);
+    Settings.TotaliserCount = 0;
+    double count;
+    if (sscanf(text, "%lf", &count) == 1 && std::isfinite(count)) Settings.TotaliserCount = count;
+
+    GetPrivateProfileString(SectionName, "TotaliserCost", "1.00", text, sizeof text,
+                            IniFileName);
+    Settings.TotaliserCost = 0;
+    float cost;
+    if (sscanf(text, "%f", &cost) == 1 && std::isfinite(cost)) Settings.TotaliserCost = cost;
+
+    Settings.TotaliserReset = ReadInt("TotaliserReset", 0);
+    Settings.DisplayDraw = ReadInt("DisplayDraw", 1);
+
+    GetPrivateProfileString(SectionName, "TotaliserPrefix", "\xA3", text, sizeof text,
+                            IniFileName);
+    text[10] = '\0';
+    strcpy(Settings.TotaliserPrefix, text);
+}
+
+void WriteIntSetting(const char* section, const char* key, int16_t value) {
+    char text[42];
+    snprintf(text, sizeof text, "%u", (unsigned)(uint16_t)value);
+    WritePrivateProfileString(section, key, text, IniFileName);
+}
+
+void ResetSettingsForTests() { memset(&Settings, 0, sizeof Settings); }
