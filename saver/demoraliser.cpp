@@ -80,10 +80,8 @@ void ShowDrawnBalls(HDC dc) {
 void ShowTotal(HDC dc, COLORREF colour) {
     HFONT font = CreateFont(-50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial Bold");
     HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-    char text[160];
-    int count = snprintf(text, sizeof text, "%s%.2f", Settings.TotaliserPrefix,
-                         Settings.TotaliserCount);
-    if (count >= (int)sizeof text) count = (int)sizeof text - 1;
+    char text[400];
+    int count = FormatTotal(text, sizeof text);
     DWORD extent = GetTextExtent(dc, text, count);
     int16_t w = (int16_t)LOWORD(extent), h = (int16_t)HIWORD(extent);
     SetTextColor(dc, colour);
@@ -91,6 +89,12 @@ void ShowTotal(HDC dc, COLORREF colour) {
     TextOut(dc, ScreenWidth() / 2 - w / 2, ScreenHeight() - (h + 10), text, count);
     if (previous) SelectObject(dc, previous);
     if (font) DeleteObject(font);
+}
+
+int FormatTotal(char* text, int size) {
+    int count = snprintf(text, size, "%s%.2f", Settings.TotaliserPrefix, Settings.TotaliserCount);
+    if (count < 0) return 0;
+    return count >= size ? size - 1 : count;
 }
 
 void TotaliseNextDraw(HWND window) {

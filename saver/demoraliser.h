@@ -13,6 +13,8 @@ void ShowAllLines(HDC dc);
 void ShowLine(HDC dc, int16_t line, int16_t rowWidth);
 void ShowDrawnBalls(HDC dc);
 void ShowTotal(HDC dc, COLORREF colour);
+// The prefix followed by the total with two decimals; returns its length.
+int FormatTotal(char* text, int size);
 void TotaliseNextDraw(HWND window);
 int16_t FindWinningLine();
 void FlashWinningLine(HWND window);

@@ -1,0 +1,73 @@
+// Ten virtual hours in each state that lasts: the live drawing objects stay
+// what they were after the first pass, and memory does not grow.
+#include <fstream>
+
+#include "fixture.h"
+
+namespace {
+
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4;
+}
+
+bool SameCounts(const GdiLiveCounts& a, const GdiLiveCounts& b) {
+    return a.bitmaps == b.bitmaps && a.deviceContexts == b.deviceContexts &&
+           a.fonts == b.fonts && a.pens == b.pens && a.brushes == b.brushes;
+}
+
+}  // namespace
+
+class SoakTest : public SaverTest {
+protected:
+    void Soak(int16_t state) {
+        StartSaver();
+        int guard = 0;
+        while (SaverState != state && guard++ < 100000) Run(100);
+        ASSERT_EQ(SaverState, state);
+        Run(60 * 1000);  // the first pass: every ball has its saved background
+        GdiLiveCounts first = GetGdiLiveCounts();
+        UserLiveCounts firstUser = GetUserLiveCounts();
+        long firstMemory = 0;
+        for (int hour = 0; hour < 10; hour++) {
+            ASSERT_TRUE(Run(3600 * 1000));
+            ASSERT_EQ(SaverState, state);
+            EXPECT_TRUE(SameCounts(GetGdiLiveCounts(), first)) << "hour " << hour;
+            if (hour == 0) firstMemory = ResidentKilobytes();
+        }
+        EXPECT_EQ(GetUserLiveCounts().windows, firstUser.windows);
+        EXPECT_EQ(GetUserLiveCounts().timers, firstUser.timers);
+        EXPECT_LE(ResidentKilobytes() - firstMemory, 2048) << "resident memory grew";
+    }
+};
+
+TEST_F(SoakTest, Repainting) {
+    SetKey("Dropper", "0");
+    SetKey("DisplayRandom", "0");
+    SetKey("Lines", "3");
+    Soak(Repainting);
+}
+
+TEST_F(SoakTest, Scattering) {
+    SetKey("Lines", "2");
+    SetKey("Balls", "10");
+    SetKey("FootPrints", "1");
+    Soak(Scattering);
+}
+
+TEST_F(SoakTest, Totalising) {
+    SetKey("Totaliser", "1");
+    SetKey("Dropper", "0");
+    SetKey("Lines", "5");
+    SetKey("Balls", "10");
+    Soak(Totalising);
+}
+
+TEST_F(SoakTest, JackpotFlash) {
+    SetKey("Totaliser", "1");
+    SetKey("Dropper", "0");
+    SetKey("Balls", "1");
+    Soak(JackpotFlash);
+}
