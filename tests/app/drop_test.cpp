@@ -58,7 +58,9 @@ TEST_F(DropTest, TheFirstBallFallsBouncesAndRestsIn79Ticks) {
         Run(10);
         ticks++;
         if (BallTable[0][0].Sprite.DrawY == 430 && DropVelocity < 0) bounces.push_back(DropVelocity);
-        if (ticks == 31) EXPECT_EQ(DropVelocity, -15);
+        if (ticks == 31) {
+            EXPECT_EQ(DropVelocity, -15);
+        }
     }
     EXPECT_EQ(ticks, 79);
     EXPECT_EQ(BallTable[0][0].Sprite.DrawY, 430);
@@ -98,7 +100,9 @@ TEST_F(DropTest, RemovingTheSpritesBringsThePictureBackExactly) {
         StartSaver();
         Run(0);
         std::vector<uint32_t> before = Screen();
-        if (!clear) EXPECT_EQ(before, desktop);
+        if (!clear) {
+            EXPECT_EQ(before, desktop);
+        }
         ASSERT_LT(TicksUntilDropped(5000), 5000);
         EXPECT_EQ(SaverState, Scattering);
         EXPECT_EQ(Screen(), before) << "clear " << clear;

@@ -74,8 +74,9 @@ TEST_F(SaverWindowTest, ThreeLinesScatterOneLineAtATime) {
     for (int b = 0; b < 6; b++) {
         const Ball& ball = BallTable[0][b];
         RECT overlap;
-        if (!IntersectRect(&overlap, &ball.Square, &BallTable[1][0].Square))
+        if (!IntersectRect(&overlap, &ball.Square, &BallTable[1][0].Square)) {
             EXPECT_FALSE(Shown(ball)) << b;
+        }
     }
     // After line 2, line 0 comes again.
     Run(12000);

@@ -107,7 +107,9 @@ TEST_F(StoredLinesTest, IncompleteLinesAreRenewedTheSameDay) {
         Choose(kTestClock);
         bool renewed = Key("DrawTime") == std::to_string(kTestClock);
         EXPECT_EQ(renewed, c.shown == nullptr) << c.line0;
-        if (c.shown) EXPECT_EQ(Line(0), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(Line(0), c.shown);
+        }
     }
 }
 
