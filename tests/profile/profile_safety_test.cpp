@@ -1,0 +1,205 @@
+/*
+ * What a write must never do: lose the old file when it cannot be made,
+ * leave a temporary file behind, lose another process's key, or crash on a
+ * file that is not a settings file at all.  Ordinary reads and writes are
+ * tested in the other files of this folder.
+ */
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "profile_test_support.h"
+
+using namespace profile_test;
+
+namespace {
+
+const char kFixture[] =
+    "; Kelvora settings\n"
+    "[Screen Saver.Lottery]\n"
+    "Speed=5\n"
+    "Balls=6\n"
+    "\n"
+    "[Other]\n"
+    "Keep=yes\n";
+
+// Runs body in a child process and gives its exit code (or -1 when it
+// died), so that limits and crashes stay out of the test process.
+int InChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ProfileSafety : public ProfileTest {
+protected:
+    void ExpectOldFileWhole(const std::string& fixture) {
+        EXPECT_EQ(ReadBytes(controlIni()), fixture);
+        for (const std::string& name : FileNames(windowsDir()))
+            EXPECT_TRUE(name == "control.ini" || name == "control.ini.lock") << "left behind: " << name;
+    }
+};
+
+TEST_F(ProfileSafety, AFullDiskLeavesTheOldFileWhole) {
+    PutControlIni(kFixture);
+    // A file-size limit at the old file's size makes the temporary file's
+    // write fail half-way, the way a full disk does; unlike permissions, it
+    // holds for root too.
+    int code = InChild([] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{sizeof kFixture, sizeof kFixture};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string value(200, 'x');
+        return WritePrivateProfileString("Screen Saver.Lottery", "Long", value.c_str(),
+                                         "control.ini") == FALSE ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "the write did not report its failure";
+    ExpectOldFileWhole(kFixture);
+}
+
+TEST_F(ProfileSafety, MissingPermissionsLeaveTheOldFileWhole) {
+    if (geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root";
+    struct Case {
+        const char* name;
+        fs::path path;
+        mode_t denied, restored;
+    } cases[] = {
+        {"a read-only directory", windowsDir(), 0555, 0755},
+        {"an unreadable file", controlIni(), 0, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutControlIni(kFixture);
+        chmod(c.path.c_str(), c.denied);
+        EXPECT_FALSE(WritePrivateProfileString("Screen Saver.Lottery", "Speed", "9", "control.ini"));
+        chmod(c.path.c_str(), c.restored);
+        ExpectOldFileWhole(kFixture);
+    }
+}
+
+TEST_F(ProfileSafety, NothingButAFileIsReadOrReplaced) {
+    // A directory in the file's place, and a file in the directory's place.
+    fs::create_directories(controlIni());
+    EXPECT_EQ(Read("Other", "Keep"), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+    EXPECT_TRUE(fs::is_directory(controlIni()));
+
+    WriteBytes(dir_ / "plain", kFixture);
+    std::string inside = (dir_ / "plain" / "x.ini").string();
+    EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", inside.c_str()));
+    EXPECT_EQ(ReadBytes(dir_ / "plain"), kFixture);
+
+    // A FIFO must not hang a read or a write.
+    std::string fifo = (dir_ / "fifo.ini").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Read("Other", "Keep", "<default>", fifo.c_str()), "<default>");
+    EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", fifo.c_str()));
+}
+
+TEST_F(ProfileSafety, TwoProcessesWritingAtOnceLoseNoKey) {
+    PutControlIni(kFixture);
+    // Each writer also checks, before every write, that its previous value
+    // is still there: a lost update shows at once, not only at the end.
+    auto writer = [](const char* key) {
+        return [key] {
+            for (int i = 0; i < 1000; ++i) {
+                if (i > 0 && GetPrivateProfileInt("Screen Saver.Lottery", key, -1,
+                                                  "control.ini") != UINT(i - 1))
+                    return 2;
+                if (!WritePrivateProfileString("Screen Saver.Lottery", key,
+                                               std::to_string(i).c_str(), "control.ini"))
+                    return 1;
+            }
+            return 0;
+        };
+    };
+    // A reader alongside sees a whole file every time: the untouched key is
+    // always there.
+    auto reader = [] {
+        for (int i = 0; i < 2000; ++i) {
+            char buffer[8];
+            GetPrivateProfileString("Other", "Keep", "lost", buffer, sizeof buffer, "control.ini");
+            if (std::string(buffer) != "yes") return 1;
+        }
+        return 0;
+    };
+    std::function<int()> bodies[] = {writer("K_a"), writer("K_b"), reader};
+    pid_t pids[3];
+    for (int i = 0; i < 3; ++i) {
+        pids[i] = fork();
+        if (pids[i] == 0) _exit(bodies[i]());
+        ASSERT_GT(pids[i], 0);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << pid;
+    }
+
+    EXPECT_EQ(Read("Screen Saver.Lottery", "K_a"), "999");
+    EXPECT_EQ(Read("Screen Saver.Lottery", "K_b"), "999");
+    EXPECT_EQ(Read("Screen Saver.Lottery", "Speed"), "5");
+    EXPECT_EQ(Read("Screen Saver.Lottery", "Balls"), "6");
+    EXPECT_EQ(Read("Other", "Keep"), "yes");
+    std::string text = ReadBytes(controlIni());
+    EXPECT_EQ(text.rfind("; Kelvora settings\n", 0), 0u);
+    EXPECT_EQ(FileNames(windowsDir()), (std::set<std::string>{"control.ini", "control.ini.lock"}));
+}
+
+TEST_F(ProfileSafety, GarbageNeverCrashesAndIsKept) {
+    // Bytes drawn mostly from the format's own punctuation, NUL included,
+    // so that the garbage has broken headers, lone returns and odd keys.
+    const char alphabet[] = "[]=;\r\n\n \t\0abcAB\xA3\xFF";
+    uint32_t state = 12345;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::string garbage(4096 * (round + 1), '\0');
+        for (char& c : garbage) {
+            state = state * 1664525u + 1013904223u;
+            c = alphabet[(state >> 16) % (sizeof alphabet - 1)];
+        }
+        PutControlIni(garbage);
+        char buffer[64];
+        for (const char* name : {"a", "A", "b", "ab", "", " "})
+            GetPrivateProfileString(name, name, "", buffer, sizeof buffer, "control.ini");
+        GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, "control.ini");
+        GetPrivateProfileString("a", nullptr, "", buffer, sizeof buffer, "control.ini");
+        GetPrivateProfileInt("a", "b", 0, "control.ini");
+
+        // A section the garbage cannot hold goes at the end, after every
+        // old byte.
+        ASSERT_TRUE(WritePrivateProfileString("Kelvora Test", "Key", "value", "control.ini"));
+        EXPECT_EQ(Read("Kelvora Test", "Key"), "value");
+        std::string after = ReadBytes(controlIni());
+        EXPECT_EQ(after.compare(0, garbage.size(), garbage), 0);
+    }
+}
+
+TEST_F(ProfileSafety, HugeFilesAreLeftAlone) {
+    const off_t limit = 16 << 20;
+    // At the limit the file still reads, but a write that would pass it is
+    // refused; past the limit reads give defaults.
+    PutControlIni("[Other]\nKeep=yes\n");
+    ASSERT_EQ(truncate(controlIni().c_str(), limit), 0);
+    EXPECT_EQ(Read("Other", "Keep"), "yes");
+    EXPECT_FALSE(WritePrivateProfileString("Other", "New", "value", "control.ini"));
+    EXPECT_EQ(fs::file_size(controlIni()), uintmax_t(limit));
+
+    ASSERT_EQ(truncate(controlIni().c_str(), limit + 1), 0);
+    EXPECT_EQ(Read("Other", "Keep"), "<default>");
+    EXPECT_EQ(GetPrivateProfileInt("Other", "Keep", 7, "control.ini"), 7u);
+    EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+    EXPECT_EQ(fs::file_size(controlIni()), uintmax_t(limit + 1));
+    EXPECT_EQ(ReadBytes(controlIni()).compare(0, 17, "[Other]\nKeep=yes\n"), 0);
+    EXPECT_EQ(FileNames(windowsDir()), (std::set<std::string>{"control.ini", "control.ini.lock"}));
+}
+
+}  // namespace
