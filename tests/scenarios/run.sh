@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs one headless scenario: run.sh KELVORA_HEADLESS SCRIPT.kvs
+#
+# Besides the driver's own commands, a scenario may hold two kinds of
+# comment lines that this runner acts on:
+#   #ini KEY=VALUE         written to the saver's section before the run
+#   #expect-ini KEY=VALUE  checked in "control.ini" after the run
+#   #expect-status N       the driver's exit status (default 0)
+# The run happens in a fresh directory with private settings; snapshots land
+# in build/test-output/scenarios/<name>/.
+set -euo pipefail
+driver=$1
+script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+name=$(basename "$script" .kvs)
+here=$(cd "$(dirname "$0")" && pwd)
+out="$(dirname "$driver")/test-output/scenarios/$name"
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC
+mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+ini="$XDG_CONFIG_HOME/kelvora/control.ini"
+
+if grep -q '^#ini ' "$script"; then
+  { echo "[ScreenSaver.QUIRN]"; sed -n 's/^#ini //p' "$script"; } > "$ini"
+fi
+cp "$here"/../fixtures/*.png "$out"/ 2>/dev/null || true
+
+expected_status=$(sed -n 's/^#expect-status //p' "$script" | head -n1)
+expected_status=${expected_status:-0}
+status=0
+(cd "$out" && "$driver" "$script") || status=$?
+if [ "$status" != "$expected_status" ]; then
+  echo "$name: driver exited with $status, expected $expected_status" >&2
+  exit 1
+fi
+
+fail=0
+while IFS= read -r line; do
+  key=${line%%=*}
+  want=${line#*=}
+  got=$(sed -n "s/^$key=//p" "$ini" 2>/dev/null | head -n1 | tr -d '\r')
+  if [ "$got" != "$want" ]; then
+    echo "$name: $key is '$got', expected '$want'" >&2
+    fail=1
+  fi
+done < <(sed -n 's/^#expect-ini //p' "$script")
+exit $fail
