@@ -1,0 +1,106 @@
+// Per-tick work of the saver on the headless screen: painting one large ball
+// with its rings, one tick of a falling ball, one simulated draw on a large
+// screen.  Composition and presentation are not included here; whole-process
+// figures come from a real run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend/headless/headless.h"
+#include "platform/platform.h"
+#include "resources/resources.h"
+#include "saver/ball_table.h"
+#include "saver/demoraliser.h"
+#include "saver/drop.h"
+#include "saver/paint.h"
+#include "saver/saver_window.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+
+namespace {
+
+// A saver window on a headless screen of the given size, with the given keys.
+void StartSaver(int width, int height, std::initializer_list<std::pair<const char*, const char*>> keys) {
+    static std::string dir;
+    if (dir.empty()) {
+        std::string pattern = "/tmp/kelvora-bench-XXXXXX";
+        dir = mkdtemp(pattern.data());
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    }
+    std::filesystem::remove_all(dir + "/kelvora");
+    headless::Install(width, height);
+    ResetSettingsForTests();
+    ResetBallTableForTests();
+    ResetSaverWindowForTests();
+    ResetDropForTests();
+    ResetDemoraliserForTests();
+    ResetShellForTests();
+    SetModuleResources(KelvoraResources());
+    LoadString(InstanceHandle, 1007, SectionName, sizeof SectionName);
+    for (const auto& k : keys) WritePrivateProfileString(SectionName, k.first, k.second, "control.ini");
+    CreateSaverWindow(InstanceHandle, 0);
+    headless::RunFor(0);
+}
+
+void StopSaver() {
+    DestroyWindow(SaverWindow);
+    headless::RunFor(0);
+}
+
+void BM_PaintBallWithRings150(benchmark::State& state) {
+    StartSaver(1920, 1080, {{"Dropper", "0"}, {"BallSize", "2"}});
+    HDC dc = GetDC(SaverWindow);
+    HFONT font = CreateNumeralFont(Settings.BallPixels);
+    HGDIOBJ old = SelectObject(dc, font);
+    Ball* ball = &BallTable[0][0];
+    ball->Number = 47;
+    for (auto _ : state) PaintBall(dc, ball, TRUE);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(SaverWindow, dc);
+    StopSaver();
+}
+BENCHMARK(BM_PaintBallWithRings150)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaceNextBallTick150(benchmark::State& state) {
+    StartSaver(1920, 1080, {{"Dropper", "0"}, {"BallSize", "2"}});
+    for (auto _ : state) PlaceNextBall(SaverWindow);
+    StopSaver();
+}
+BENCHMARK(BM_PlaceNextBallTick150)->Unit(benchmark::kMicrosecond);
+
+void BM_DropNextBallTick(benchmark::State& state) {
+    StartSaver(1920, 1080, {{"Lines", "5"}, {"Balls", "10"}});
+    for (auto _ : state) benchmark::DoNotOptimize(DropNextBall(SaverWindow));
+    StopSaver();
+}
+BENCHMARK(BM_DropNextBallTick)->Unit(benchmark::kMicrosecond);
+
+void BM_TotaliseNextDraw1920(benchmark::State& state) {
+    StartSaver(1920, 1080, {{"Dropper", "0"}, {"Totaliser", "1"}, {"DisplayDraw", "1"}});
+    HDC dc = GetDC(SaverWindow);
+    ShowAllLines(dc);
+    ReleaseDC(SaverWindow, dc);
+    SaverState = Totalising;
+    for (auto _ : state) {
+        TotaliseNextDraw(SaverWindow);
+        SaverState = Totalising;  // a jackpot would change the state; keep drawing
+    }
+    StopSaver();
+}
+BENCHMARK(BM_TotaliseNextDraw1920)->Unit(benchmark::kMicrosecond);
+
+void BM_FlashWinningLine1920(benchmark::State& state) {
+    StartSaver(1920, 1080, {{"Dropper", "0"}, {"Totaliser", "1"}, {"Lines", "5"}, {"Balls", "10"}});
+    SaverState = JackpotFlash;
+    WinningLine = 2;
+    for (auto _ : state) FlashWinningLine(SaverWindow);
+    StopSaver();
+}
+BENCHMARK(BM_FlashWinningLine1920)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
