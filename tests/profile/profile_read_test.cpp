@@ -137,7 +137,7 @@ TEST_F(ProfileRead, NullNamesListSectionsAndKeys) {
 TEST_F(ProfileRead, BytesAreKeptAsTheyAre) {
     // Windows-1252: 0xA3 is the pound sign.  A NUL byte ends the value, as
     // the caller's text is zero-terminated.
-    PutControlIni(std::string("[S]\nPrefix=\xA3 \nNul=ab\0cd\nAfter=ok\n", 35));
+    PutControlIni(std::string("[S]\nPrefix=\xA3 \nNul=ab\0cd\nAfter=ok\n", 33));
     EXPECT_EQ(Read("S", "Prefix"), "\xA3");
     EXPECT_EQ(Read("S", "Nul"), "ab");
     EXPECT_EQ(Read("S", "After"), "ok");
