@@ -21,7 +21,7 @@ Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break || sleep 0.05; done
+for _ in $(seq 100); do "$x11" pixel 0 0 >/dev/null 2>&1 && break || sleep 0.05; done
 "$x11" gen-fixture "$work/white.png" "$width" "$height" white >/dev/null 2>&1 || true
 [ -f "$work/white.png" ] && "$x11" set-root "$work/white.png"
 
