@@ -12,6 +12,15 @@ namespace user {
 bool Init(char* error, size_t errorSize);
 // Destroys every window, timer, class and queued message; closes the screen.
 void Shutdown();
+// Takes the desktop picture from the backend again (the headless screen's
+// SetDesktop) and marks the whole screen changed.
+void ReloadDesktop();
+// Composes and presents, then sleeps in the backend until an input event
+// arrives (and is translated) or the clock reaches deadline.  false, at
+// once, when the layer is not running.
+bool Idle(uint64_t deadline);
+// True while the key (a virtual-key code) is held down.
+bool IsKeyDown(int vk);
 // Composes the changed parts of the screen and presents them.
 void FlushScreen();
 // When the next timer falls due on the backend clock; UINT64_MAX if none.

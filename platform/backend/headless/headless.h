@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -41,5 +42,10 @@ bool RunFor(uint32_t ms, int* exitCode = nullptr);
 uint32_t ScreenPixel(int x, int y);  // 0x00RRGGBB
 const uint32_t* ScreenPixels(int* width, int* height, int* stride);
 bool WriteScreenPng(const char* path, std::string* error = nullptr);
+
+// For tests of presentation: every rectangle presented since the last call
+// (in order), clearing the record; and whether the cursor is shown.
+std::vector<backend::Rect> TakePresentedRects();
+bool CursorShown();
 
 }  // namespace headless

@@ -1,0 +1,308 @@
+// Composition and presentation: the desktop picture, each top-level
+// window's backing bitmap, window device contexts, and the screen composed
+// from them and sent to the backend in changed rectangles only.  Also the
+// layer's start and end (user::Init, user::Shutdown).  The raster work
+// itself is the raster engine's (platform/gdi); the backend puts the
+// pixels on a display.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/user/user_private.h"
+
+namespace user::detail {
+
+static Box ScreenBox() { return Box{0, 0, S().width, S().height}; }
+
+// Keeps a list of areas free of rectangles inside others; a list grown
+// long becomes its bounding rectangle, which is cheaper to compose than
+// many small ones.
+static void AddBox(std::vector<Box>& list, Box b) {
+    b = Intersect(b, ScreenBox());
+    if (b.Empty()) return;
+    for (const Box& e : list)
+        if (e.left <= b.left && e.top <= b.top && e.right >= b.right && e.bottom >= b.bottom)
+            return;
+    std::erase_if(list, [&](const Box& e) {
+        return b.left <= e.left && b.top <= e.top && b.right >= e.right && b.bottom >= e.bottom;
+    });
+    list.push_back(b);
+    if (list.size() > 64) {
+        Box all;
+        for (const Box& e : list) all = Bound(all, e);
+        list.assign(1, all);
+    }
+}
+
+void MarkScreen(const Box& box) {
+    if (!S().initialised) return;
+    AddBox(S().toCompose, box);
+}
+
+// Pixels written behind the raster engine's back are not drawing to show.
+static void DiscardDirty(HBITMAP bitmap) {
+    RECT rects[4];
+    gdi::TakeDirtyRects(bitmap, rects, 4);
+}
+
+static bool PixelsOf(HBITMAP bitmap, gdi::Pixels* out) {
+    return bitmap && gdi::BitmapPixels(bitmap, out);
+}
+
+// Copies the screen's pixels inside box (screen coordinates) into dest,
+// whose (0, 0) is the screen's (destX, destY): the desktop picture, then
+// every visible top-level window from the bottom up, stopping below
+// `below` when given.
+static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box box,
+                       HWND below) {
+    State& s = S();
+    box = Intersect(box, ScreenBox());
+    if (box.Empty()) return;
+    auto copy = [&](const gdi::Pixels& src, int srcX, int srcY, const Box& part) {
+        int n = part.Width();
+        for (int y = part.top; y < part.bottom; ++y) {
+            const uint32_t* from =
+                src.data + size_t(y - srcY) * size_t(src.stride) + size_t(part.left - srcX);
+            uint32_t* to = dest + size_t(y - destY) * size_t(destStride) + size_t(part.left - destX);
+            std::memcpy(to, from, size_t(n) * sizeof(uint32_t));
+        }
+    };
+    gdi::Pixels desk;
+    if (PixelsOf(s.desktopBitmap, &desk)) {
+        copy(desk, 0, 0, Intersect(box, Box{0, 0, desk.width, desk.height}));
+    }
+    size_t stop = 0;
+    if (below) {
+        auto it = std::find(s.zorder.begin(), s.zorder.end(), below);
+        if (it != s.zorder.end()) stop = size_t(it - s.zorder.begin()) + 1;
+    }
+    for (size_t i = s.zorder.size(); i-- > stop;) {
+        Window* w = Find(s.zorder[i]);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        gdi::Pixels px;
+        if (!PixelsOf(w->backing, &px)) continue;
+        Box part = Intersect(box, w->rect);
+        part = Intersect(part, Box{w->rect.left, w->rect.top, w->rect.left + px.width,
+                                   w->rect.top + px.height});
+        if (!part.Empty()) copy(px, w->rect.left, w->rect.top, part);
+    }
+}
+
+void CollectAndCompose() {
+    State& s = S();
+    if (!s.initialised) return;
+    RECT rects[32];
+    for (HWND h : s.zorder) {
+        Window* w = Find(h);
+        if (!w || !w->backing) continue;
+        int n = gdi::TakeDirtyRects(w->backing, rects, 32);
+        if (!(w->style & WS_VISIBLE)) continue;  // shown later, whole
+        for (int i = 0; i < n; ++i)
+            MarkScreen(Intersect(Offset(BoxOf(rects[i]), w->rect.left, w->rect.top), w->rect));
+    }
+    if (s.desktopBitmap) {
+        int n = gdi::TakeDirtyRects(s.desktopBitmap, rects, 32);
+        for (int i = 0; i < n; ++i) MarkScreen(BoxOf(rects[i]));
+    }
+    for (const Box& b : s.toCompose) {
+        ComposeBox(s.screen.data(), s.width, 0, 0, b, nullptr);
+        AddBox(s.toPresent, b);
+    }
+    s.toCompose.clear();
+}
+
+void FillFromBelow(Window* w) {
+    gdi::Pixels px;
+    if (!PixelsOf(w->backing, &px)) return;
+    for (int y = 0; y < px.height; ++y)
+        std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
+    ComposeBox(px.data, px.stride, w->rect.left, w->rect.top, w->rect, w->self);
+    DiscardDirty(w->backing);
+}
+
+bool MakeBacking(Window* w) {
+    w->backing = gdi::CreateColourBitmap(std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
+    return w->backing != nullptr;
+}
+
+void ResizeBacking(Window* w, int oldWidth, int oldHeight) {
+    HBITMAP old = w->backing;
+    if (!MakeBacking(w)) {
+        // Keep the old pixels rather than none; the window draws clipped.
+        w->backing = old;
+        return;
+    }
+    FillFromBelow(w);
+    gdi::Pixels from, to;
+    if (PixelsOf(old, &from) && PixelsOf(w->backing, &to)) {
+        int cw = std::min({oldWidth, from.width, to.width});
+        int ch = std::min({oldHeight, from.height, to.height});
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(to.data + size_t(y) * size_t(to.stride),
+                        from.data + size_t(y) * size_t(from.stride), size_t(cw) * 4);
+    }
+    DropDcsOf(old);
+    DeleteObject(old);
+}
+
+void DropDcsOf(HBITMAP target) {
+    State& s = S();
+    for (size_t i = 0; i < s.dcs.size();) {
+        if (s.dcs[i].target == target) {
+            DeleteDC(s.dcs[i].dc);
+            s.dcs.erase(s.dcs.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void DropBacking(Window* w) {
+    DropDcsOf(w->backing);
+    DeleteObject(w->backing);
+    w->backing = nullptr;
+}
+
+HDC MakeWindowDC(Window* w, const Box* limit) {
+    State& s = S();
+    if (!s.initialised) return nullptr;
+    HBITMAP target;
+    int ox = 0, oy = 0;
+    Box clip;
+    if (!w || w->desktop) {
+        target = s.desktopBitmap;
+        clip = ScreenBox();
+    } else {
+        Window* top = TopLevelOf(w);
+        if (!top || !top->backing) return nullptr;
+        target = top->backing;
+        SurfaceGeometry(w, &ox, &oy, &clip);
+        top->fresh = false;
+    }
+    if (limit) clip = Intersect(clip, Offset(*limit, ox, oy));
+    HDC dc = gdi::CreateSurfaceDC(target, ox, oy, RectOf(clip));
+    if (!dc) return nullptr;
+    s.dcs.push_back(DcRecord{dc, w && !w->desktop ? w->self : nullptr, target});
+    return dc;
+}
+
+void ResetComposition() {
+    State& s = S();
+    if (s.desktopBitmap) DeleteObject(s.desktopBitmap);
+    s.desktopBitmap = nullptr;
+    s.screen.clear();
+    s.toCompose.clear();
+    s.toPresent.clear();
+}
+
+}  // namespace user::detail
+
+using namespace user::detail;
+
+HDC GetDC(HWND window) {
+    if (!window) return MakeWindowDC(nullptr, nullptr);
+    Window* w = Find(window);
+    if (!w) return nullptr;
+    return MakeWindowDC(w, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    State& s = S();
+    auto it = std::find_if(s.dcs.begin(), s.dcs.end(),
+                           [&](const DcRecord& r) { return r.dc == dc; });
+    if (it == s.dcs.end()) return 0;
+    DeleteDC(dc);
+    s.dcs.erase(it);
+    return 1;
+}
+
+namespace user {
+
+void ReloadDesktop() {
+    State& s = S();
+    if (!s.initialised) return;
+    gdi::Pixels px;
+    if (!PixelsOf(s.desktopBitmap, &px)) return;
+    if (!s.backend->grab_desktop || !s.backend->grab_desktop(px.data, px.width, px.height, px.stride))
+        for (int y = 0; y < px.height; ++y)
+            std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
+    DiscardDirty(s.desktopBitmap);
+    MarkScreen(ScreenBox());
+}
+
+bool Init(char* error, size_t errorSize) {
+    State& s = S();
+    auto fail = [&](const char* reason) {
+        if (error && errorSize) std::snprintf(error, errorSize, "%s", reason);
+        return false;
+    };
+    if (s.initialised) return true;
+    const backend::Backend* b = backend::Current();
+    if (!b) return fail("no display backend is installed");
+    int width = 0, height = 0;
+    char reason[256] = "the display did not open";
+    if (!b->open(&width, &height, reason, sizeof reason)) return fail(reason);
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+        b->close();
+        return fail("the display reports an unusable screen size");
+    }
+    s.backend = b;
+    s.width = width;
+    s.height = height;
+    s.desktopBitmap = gdi::CreateColourBitmap(width, height);
+    if (!s.desktopBitmap) {
+        b->close();
+        s.backend = nullptr;
+        return fail("no memory for the desktop picture");
+    }
+    s.screen.assign(size_t(width) * size_t(height), 0);
+    s.initialised = true;
+    MakeDesktopWindow();
+    ResetInput();
+    ReloadDesktop();  // marks the whole screen: the first present shows all of it
+    return true;
+}
+
+void Shutdown() {
+    State& s = S();
+    if (!s.initialised) return;
+    DropAllWindows();
+    s.classes.clear();
+    s.timers.clear();
+    s.posted.clear();
+    s.input.clear();
+    s.lookahead.clear();
+    s.msgFilters.clear();
+    ResetComposition();
+    ResetInput();
+    const backend::Backend* b = s.backend;
+    s.initialised = false;
+    s.backend = nullptr;
+    s.width = s.height = 0;
+    if (b) b->close();
+}
+
+void FlushScreen() {
+    State& s = S();
+    if (!s.initialised) return;
+    CollectAndCompose();
+    if (s.toPresent.empty()) return;
+    std::vector<backend::Rect> rects;
+    rects.reserve(s.toPresent.size());
+    for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
+    s.toPresent.clear();
+    s.backend->present(s.screen.data(), s.width, rects.data(), int(rects.size()));
+}
+
+const uint32_t* ScreenPixels(int* width, int* height, int* stride) {
+    State& s = S();
+    CollectAndCompose();
+    if (width) *width = s.width;
+    if (height) *height = s.height;
+    if (stride) *stride = s.width;
+    return s.screen.empty() ? nullptr : s.screen.data();
+}
+
+}  // namespace user

@@ -1,0 +1,438 @@
+// Input, focus and activation: backend events become keyboard and mouse
+// messages for the focus window or the window under the cursor; focus and
+// activation move with their messages; the cursor's position and shape
+// are tracked here and shown by the backend.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/user/user_internal.h"
+#include "platform/user/user_private.h"
+
+namespace user::detail {
+
+static constexpr uint64_t kDoubleClickMs = 500;
+static constexpr int kDoubleClickPixels = 4;
+static constexpr uintptr_t kArrowCursor = (uintptr_t(platform::kTagCursor) << 24) | 32512;
+
+static MSG InputMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const State& s = S();
+    MSG m;
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = DWORD(Now());
+    m.pt = POINT{int16_t(s.cursorX), int16_t(s.cursorY)};
+    return m;
+}
+
+static void Queue(const MSG& m, char ch = 0, bool hasChar = false) {
+    QueuedInput q;
+    q.msg = m;
+    q.ch = ch;
+    q.hasChar = hasChar;
+    S().input.push_back(q);
+}
+
+void ResetInput() {
+    State& s = S();
+    std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    std::fill(std::begin(s.buttonDown), std::end(s.buttonDown), false);
+    s.cursorX = s.width / 2;
+    s.cursorY = s.height / 2;
+    s.lastClick = State::Click{};
+    s.lastKey = QueuedInput{};
+    s.cursor = platform::ToHandle<HCURSOR>(kArrowCursor);
+    s.showCount = 0;
+    s.cursorShownToBackend = true;
+    s.messageTime = 0;
+    s.quitPending = false;
+    s.quitCode = 0;
+}
+
+// --- keyboard -------------------------------------------------------------
+
+// Keys go to the focus window, or to the active window when nothing has
+// the focus; a disabled window gets nothing.
+static HWND KeyTarget() {
+    State& s = S();
+    Window* w = Find(s.focus ? s.focus : s.active);
+    if (!w || !IsEnabledChain(w)) return nullptr;
+    return w->self;
+}
+
+static void OnKey(const backend::Event& e, bool down) {
+    State& s = S();
+    if (e.vk <= 0 || e.vk > 255) return;
+    bool repeat = down && (e.repeat || s.keyDown[e.vk]);
+    s.keyDown[e.vk] = down;
+    char ch = 0;
+    bool hasChar = false;
+    if (down) {
+        // The character a key makes arrives as a text event right after it.
+        backend::Event next;
+        if (s.lookahead.empty() && s.backend->wait_event(Now(), &next)) {
+            if (next.kind == backend::EventKind::Text) {
+                ch = next.text;
+                hasChar = true;
+            } else {
+                s.lookahead.push_back(next);
+            }
+        }
+    }
+    HWND target = KeyTarget();
+    if (!target) return;
+    bool alt = s.keyDown[VK_MENU];
+    bool sys = alt || e.vk == VK_MENU;
+    UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    uint32_t lParam = 1;
+    if (alt) lParam |= 1u << 29;
+    if (repeat || !down) lParam |= 1u << 30;  // the key was down before
+    if (!down) lParam |= 1u << 31;
+    Queue(InputMsg(target, message, WPARAM(e.vk), LPARAM(int32_t(lParam))), ch, hasChar);
+}
+
+static void OnText(const backend::Event& e) {
+    // Text that follows no key (an input method's) still reaches the window.
+    HWND target = KeyTarget();
+    if (!target || !e.text) return;
+    bool alt = S().keyDown[VK_MENU];
+    Queue(InputMsg(target, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(uint8_t(e.text)),
+                   LPARAM(alt ? (1 | (1 << 29)) : 1)));
+}
+
+// --- mouse ----------------------------------------------------------------
+
+static HWND ChildAt(Window* w, int x, int y) {
+    for (HWND c : w->children) {
+        Window* cw = Find(c);
+        if (!cw || !(cw->style & WS_VISIBLE)) continue;
+        if (x >= cw->rect.left && x < cw->rect.right && y >= cw->rect.top && y < cw->rect.bottom)
+            return ChildAt(cw, x - cw->rect.left, y - cw->rect.top);
+    }
+    return w->self;
+}
+
+static HWND WindowAt(int x, int y) {
+    for (HWND h : S().zorder) {
+        Window* w = Find(h);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        const Box& r = w->rect;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return ChildAt(w, x - r.left, y - r.top);
+    }
+    return nullptr;
+}
+
+static WPARAM MouseKeys() {
+    const State& s = S();
+    WPARAM k = 0;
+    if (s.buttonDown[0]) k |= MK_LBUTTON;
+    if (s.buttonDown[1]) k |= MK_RBUTTON;
+    if (s.buttonDown[2]) k |= MK_MBUTTON;
+    if (s.keyDown[VK_SHIFT]) k |= MK_SHIFT;
+    if (s.keyDown[VK_CONTROL]) k |= MK_CONTROL;
+    return k;
+}
+
+// Sends WM_SETCURSOR and queues the mouse message for the window under the
+// cursor (or the capture window).  button < 0: a move.
+static void RouteMouse(bool moved, int button, bool down) {
+    State& s = S();
+    HWND target = s.capture ? s.capture : WindowAt(s.cursorX, s.cursorY);
+    Window* w = Find(target);
+    if (!w || !IsEnabledChain(w)) return;
+    static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    static const UINT kDouble[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+    UINT buttonMessage = 0;
+    if (button >= 0) {
+        buttonMessage = down ? kDown[button] : kUp[button];
+        if (down) {
+            State::Click& last = s.lastClick;
+            uint64_t now = Now();
+            bool isDouble = (w->cls->style & CS_DBLCLKS) && last.window == target &&
+                            last.button == button && now - last.time <= kDoubleClickMs &&
+                            std::abs(s.cursorX - last.x) <= kDoubleClickPixels &&
+                            std::abs(s.cursorY - last.y) <= kDoubleClickPixels;
+            if (isDouble) {
+                buttonMessage = kDouble[button];
+                last = State::Click{};  // a third press starts a new pair
+            } else {
+                last = State::Click{target, button, now, s.cursorX, s.cursorY};
+            }
+        }
+    }
+    UINT first = moved ? WM_MOUSEMOVE : buttonMessage;
+    if (!first) return;
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(1, first));
+    w = Find(target);
+    if (!w) return;
+    Box r = ScreenRectOf(w);
+    LPARAM where = MAKELPARAM(s.cursorX - r.left, s.cursorY - r.top);
+    if (moved) Queue(InputMsg(target, WM_MOUSEMOVE, MouseKeys(), where));
+    if (buttonMessage) Queue(InputMsg(target, buttonMessage, MouseKeys(), where));
+}
+
+void MouseMovedTo(int x, int y, bool) {
+    State& s = S();
+    x = std::clamp(x, 0, std::max(0, s.width - 1));
+    y = std::clamp(y, 0, std::max(0, s.height - 1));
+    bool moved = x != s.cursorX || y != s.cursorY;
+    s.cursorX = x;
+    s.cursorY = y;
+    if (moved) RouteMouse(true, -1, false);
+}
+
+static void OnButton(const backend::Event& e, bool down) {
+    State& s = S();
+    if (e.button < 0 || e.button > 2) return;
+    int x = std::clamp(e.x, 0, std::max(0, s.width - 1));
+    int y = std::clamp(e.y, 0, std::max(0, s.height - 1));
+    bool moved = x != s.cursorX || y != s.cursorY;
+    s.cursorX = x;
+    s.cursorY = y;
+    s.buttonDown[e.button] = down;
+    RouteMouse(moved, e.button, down);
+}
+
+// --- focus and activation ---------------------------------------------------
+
+void Activate(HWND window, bool) {
+    State& s = S();
+    Window* w = Find(window);
+    if (!w) return;
+    HWND h = w->self;
+    HWND old = s.active;
+    if (old == h && s.appActive) return;
+    if (old && old != h && Find(old)) {
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
+    }
+    if (!Find(h)) return;
+    s.active = h;
+    s.lastActive = h;
+    BringWindowToTopInternal(h);
+    if (!s.appActive) {
+        s.appActive = true;
+        SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
+    }
+    SendMessage(h, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old == h ? nullptr : old));
+    // A procedure that put the focus on one of its children keeps it there.
+    if (s.active == h && Find(h) && !(s.focus && IsDescendant(s.focus, h))) SetFocus(h);
+}
+
+static bool CanActivate(Window* w, HWND leaving) {
+    return w && !w->desktop && !w->destroying && (w->style & WS_VISIBLE) &&
+           !(w->style & WS_DISABLED) && !(w->style & WS_CHILD) && w->self != leaving;
+}
+
+void ChooseNewActive(HWND leaving) {
+    State& s = S();
+    Window* gone = Find(leaving);
+    Window* next = nullptr;
+    if (gone && CanActivate(Find(gone->owner), leaving)) next = Find(gone->owner);
+    for (size_t i = 0; !next && i < s.zorder.size(); ++i)
+        if (Window* w = Find(s.zorder[i]); CanActivate(w, leaving)) next = w;
+    if (next) {
+        HWND n = next->self;
+        s.active = nullptr;  // the window leaving gets no deactivation
+        s.appActive = true;
+        Activate(n, false);
+    } else {
+        s.active = nullptr;
+        s.lastActive = nullptr;
+        s.appActive = false;
+    }
+}
+
+void OnWindowGone(HWND window) {
+    State& s = S();
+    Window* w = Find(window);
+    if (!w) return;
+    HWND h = w->self;
+    if (s.capture && IsDescendant(s.capture, h)) s.capture = nullptr;
+    if (s.focus && IsDescendant(s.focus, h)) {
+        HWND old = s.focus;
+        s.focus = nullptr;
+        if (!w->destroying) SendMessage(old, WM_KILLFOCUS, 0, 0);
+    }
+    w = Find(h);
+    if (w && s.active == h) ChooseNewActive(h);
+    if (s.lastActive == h) s.lastActive = nullptr;
+}
+
+static void OnFocusLost() {
+    State& s = S();
+    HWND h = s.active;
+    if (!s.appActive) return;
+    s.appActive = false;
+    if (h && Find(h)) {
+        SendMessage(h, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(h, WM_ACTIVATE, WA_INACTIVE, 0);
+        SendMessage(h, WM_ACTIVATEAPP, FALSE, 0);
+    }
+    s.lastActive = h;
+    s.active = nullptr;
+    if (s.focus) {
+        HWND old = s.focus;
+        s.focus = nullptr;
+        SendMessage(old, WM_KILLFOCUS, 0, 0);
+    }
+}
+
+static void OnFocusGained() {
+    State& s = S();
+    if (s.appActive) return;
+    Window* w = Find(s.lastActive);
+    if (!CanActivate(w, nullptr)) {
+        w = nullptr;
+        for (HWND h : s.zorder)
+            if (Window* c = Find(h); CanActivate(c, nullptr)) {
+                w = c;
+                break;
+            }
+    }
+    if (w) Activate(w->self, true);
+}
+
+// --- the events -------------------------------------------------------------
+
+static void OnTerminate() {
+    State& s = S();
+    std::vector<HWND> windows = s.zorder;
+    if (windows.empty()) {
+        // Nobody to close: the loop itself ends.
+        PostQuitMessage(0);
+        return;
+    }
+    for (HWND h : windows) PostMessage(h, WM_CLOSE, 0, 0);
+}
+
+void HandleEvent(const backend::Event& e) {
+    using backend::EventKind;
+    switch (e.kind) {
+    case EventKind::KeyDown: OnKey(e, true); break;
+    case EventKind::KeyUp: OnKey(e, false); break;
+    case EventKind::Text: OnText(e); break;
+    case EventKind::MouseMove: MouseMovedTo(e.x, e.y, true); break;
+    case EventKind::ButtonDown: OnButton(e, true); break;
+    case EventKind::ButtonUp: OnButton(e, false); break;
+    case EventKind::FocusLost: OnFocusLost(); break;
+    case EventKind::FocusGained: OnFocusGained(); break;
+    case EventKind::Terminate: OnTerminate(); break;
+    case EventKind::None: break;
+    }
+}
+
+bool SetCursorVisible() {
+    State& s = S();
+    bool want = s.cursor != nullptr && s.showCount >= 0;
+    if (s.initialised && want != s.cursorShownToBackend && s.backend->show_cursor) {
+        s.backend->show_cursor(want);
+        s.cursorShownToBackend = want;
+    }
+    return want;
+}
+
+}  // namespace user::detail
+
+using namespace user::detail;
+
+namespace user {
+bool IsKeyDown(int vk) { return vk > 0 && vk < 256 && S().keyDown[vk]; }
+}  // namespace user
+
+HWND SetFocus(HWND window) {
+    State& s = S();
+    HWND old = s.focus;
+    if (!window) {
+        if (old) {
+            s.focus = nullptr;
+            SendMessage(old, WM_KILLFOCUS, 0, 0);
+        }
+        return old;
+    }
+    Window* w = Find(window);
+    if (!w || w->desktop || !IsEnabledChain(w)) return nullptr;
+    HWND h = w->self;
+    Window* top = TopLevelOf(w);
+    if (top && s.active != top->self) {
+        Activate(top->self, true);
+        old = s.focus;
+    }
+    if (!Find(h) || old == h) return old;
+    s.focus = h;
+    if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
+    if (s.focus == h && Find(h)) SendMessage(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetFocus() { return S().focus; }
+
+HWND SetActiveWindow(HWND window) {
+    State& s = S();
+    Window* w = Find(window);
+    if (!w || w->desktop || (w->style & WS_CHILD)) return nullptr;
+    HWND old = s.active;
+    Activate(w->self, true);
+    return old;
+}
+
+HWND GetActiveWindow() { return S().active; }
+
+HWND SetCapture(HWND window) {
+    State& s = S();
+    HWND old = s.capture;
+    Window* w = Find(window);
+    s.capture = w ? w->self : nullptr;
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    S().capture = nullptr;
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    const State& s = S();
+    point->x = int16_t(s.cursorX);
+    point->y = int16_t(s.cursorY);
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    State& s = S();
+    if (!s.initialised) return FALSE;
+    x = std::clamp(x, 0, std::max(0, s.width - 1));
+    y = std::clamp(y, 0, std::max(0, s.height - 1));
+    if (s.backend->set_cursor_pos) s.backend->set_cursor_pos(x, y);
+    // As on the original system, moving the cursor by program is a mouse move.
+    MouseMovedTo(x, y, false);
+    return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    State& s = S();
+    HCURSOR old = s.cursor;
+    s.cursor = cursor;
+    SetCursorVisible();
+    return old;
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+    uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    // The system's cursors are numbered 32512 (the arrow) to 32650; the
+    // module has none of its own.
+    if (instance || id < 32512 || id > 32650) return nullptr;
+    return platform::ToHandle<HCURSOR>((uintptr_t(platform::kTagCursor) << 24) | id);
+}
+
+int ShowCursor(BOOL show) {
+    State& s = S();
+    s.showCount += show ? 1 : -1;
+    SetCursorVisible();
+    return s.showCount;
+}
