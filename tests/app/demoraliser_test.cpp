@@ -101,13 +101,13 @@ TEST_F(DemoraliserTest, ThreeLinesAtCostOneAddThreePerDraw) {
     StartSaver();
     Run(500 + 18 * 1000);
     EXPECT_EQ(SaverState, Placing);
-    Run(1000);  // the hand-over and the first draw in one tick
+    Run(550);  // at 19 s: the hand-over and the first draw in one tick
     EXPECT_EQ(SaverState, Totalising);
     EXPECT_DOUBLE_EQ(Settings.TotaliserCount, 13.0);
     EXPECT_TRUE(AnyYellowBelow(408));
     Run(100);
     EXPECT_DOUBLE_EQ(Settings.TotaliserCount, 16.0);
-    Run(1000);
+    Run(1000);  // ten more draws
     EXPECT_DOUBLE_EQ(Settings.TotaliserCount, 46.0);
     DestroyWindow(SaverWindow);
     Run(0);

@@ -85,9 +85,9 @@ TEST_F(DropTest, AFullTableDropsIn3471TicksAndEndsOnce) {
     // 480 - 50 (l + 1).  The sprites are gone, so look at the grid squares
     // that repainting uses next.
     EXPECT_EQ(BallTable[0][0].Square.left, BallTable[0][0].CentreX - 50);
-    Run(1000);
-    EXPECT_EQ(Pixel(BallTable[0][0].CentreX, BallTable[0][0].Square.top + 4),
-              BandPixel(BallTable[0][0].Number));
+    Run(6005);  // balls 0 to 5 of line 0 repainted; ball 5 is on the screen
+    const Ball& b = BallTable[0][5];
+    EXPECT_EQ(Pixel(b.CentreX, b.Square.top + 14), BandPixel(b.Number));
 }
 
 TEST_F(DropTest, RemovingTheSpritesBringsThePictureBackExactly) {
@@ -161,7 +161,8 @@ TEST_F(DropTest, DestructionMidDropReleasesEverySprite) {
     SetKey("Balls", "10");
     StartSaver();
     Run(500);
-    EXPECT_EQ(GetGdiLiveCounts().bitmaps, before.bitmaps + 60);
+    // Two bitmaps a sprite, and the window's own pixels.
+    EXPECT_EQ(GetGdiLiveCounts().bitmaps, before.bitmaps + 60 + 1);
     DestroyWindow(SaverWindow);
     Run(0);
     EXPECT_EQ(GetGdiLiveCounts().bitmaps, before.bitmaps);
