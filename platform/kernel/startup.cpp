@@ -84,23 +84,24 @@ bool PreviousInstanceRunning(const char* moduleName) {
 
 }  // namespace
 
-int RunModule(int argc, char** argv, const char* moduleName) {
+int RunModuleArgs(int argc, char** argv, const char* moduleName, EntryPoint entry) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';
         line += argv[i] ? argv[i] : "";
     }
-    return RunModuleWithCommandLine(line.c_str(), moduleName);
+    return RunEntry(line.c_str(), moduleName, entry);
 }
 
-int RunModuleWithCommandLine(const char* commandLine, const char* moduleName) {
+int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry) {
+    if (!entry) return 2;
     bool previous = PreviousInstanceRunning(moduleName);
     char error[256] = "";
     if (!user::Init(error, sizeof error)) {
         std::fprintf(stderr, "kelvora: cannot open the display: %s\n", error);
         return 2;
     }
-    int result = WinMain(platform::ToHandle<HINSTANCE>(kInstance),
+    int result = entry(platform::ToHandle<HINSTANCE>(kInstance),
                          previous ? platform::ToHandle<HINSTANCE>(kPreviousInstance) : nullptr,
                          commandLine ? commandLine : "", SW_SHOWNORMAL);
     user::Shutdown();

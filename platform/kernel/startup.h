@@ -1,17 +1,33 @@
 // Process start-up shared by every program: installs a backend, opens the
 // screen, settles the module's identity and runs WinMain.
+//
+// The two entry calls are inline so that the reference to the program's
+// WinMain sits in the program's own object: the platform's archive never
+// has to reach back up into the application's.
 #pragma once
 
 #include "platform/backend/backend.h"
+#include "platform/platform.h"
 
 namespace kernel {
 
-// Joins argv[1..] with single blanks into the command line, takes the
-// module's instance lock, opens the screen of the installed backend and
-// calls WinMain.  Returns its result; on a display that cannot be opened,
-// prints one line to stderr and returns 2.
-int RunModule(int argc, char** argv, const char* moduleName);
+using EntryPoint = int (*)(HINSTANCE, HINSTANCE, const char*, int);
+
+// Joins argv[1..] with single blanks into the command line, then as
+// RunEntry.
+int RunModuleArgs(int argc, char** argv, const char* moduleName, EntryPoint entry);
+// Takes the module's instance lock, opens the screen of the installed
+// backend and calls entry.  Returns its result; on a display that cannot
+// be opened, prints one line to stderr and returns 2.
+int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry);
+
+// The same with the program's WinMain.
+inline int RunModule(int argc, char** argv, const char* moduleName) {
+    return RunModuleArgs(argc, argv, moduleName, &::WinMain);
+}
 // The same with the command line given whole (the headless driver).
-int RunModuleWithCommandLine(const char* commandLine, const char* moduleName);
+inline int RunModuleWithCommandLine(const char* commandLine, const char* moduleName) {
+    return RunEntry(commandLine, moduleName, &::WinMain);
+}
 
 }  // namespace kernel
