@@ -1,0 +1,293 @@
+# The end-to-end harness: the built programs on a private Xvfb screen.
+# Sourced by tests/e2e/test_*.sh, which CMake runs as
+#   bash tests/e2e/test_NAME.sh KELVORA_BIN HEADLESS_BIN
+# as `source "$(dirname "$0")/lib.sh" "$@"`.  A test exits 0 on success; any
+# helper that finds a fault ends it with status 1 and a "FAIL" line.  Every
+# exit path stops Xvfb and the programs the test started and removes the
+# test's private directory.
+#
+# After sourcing:
+#   KELVORA, KELVORA_HEADLESS, KELVORA_X11   the programs (kelvora-x11 is
+#                                  looked for beside kelvora)
+#   E2E_NAME                       the test's name, for messages
+#   E2E_TMP                        the test's private directory
+#   HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR   private directories under it,
+#                                  so nothing outside the test is touched
+#   E2E_INI                        $XDG_CONFIG_HOME/kelvora/control.ini
+#
+# The screen:
+#   e2e_start_x [W H [DEPTH]]      starts Xvfb (default 640 480 24) on a free
+#                                  display, exports DISPLAY, sets E2E_WIDTH
+#                                  and E2E_HEIGHT; it keeps the desktop
+#                                  picture when clients leave (-noreset)
+#   e2e_stop_x                     stops it (also done on exit)
+#   e2e_set_desktop [PNG]          sets the desktop picture; without PNG the
+#                                  gradient fixture of the screen's size
+#                                  (kept as $E2E_TMP/desktop.png): red grows
+#                                  rightwards, blue downwards, green marks
+#                                  alternate 16-pixel squares
+#   e2e_fixture_pixel X Y          that fixture's colour at (X, Y), RRGGBB
+#   e2e_shot OUT.png               a screenshot of the whole screen
+#   e2e_pixel X Y                  prints the screen's pixel as RRGGBB
+#   e2e_expect_pixel X Y RRGGBB [WHAT]           fails unless it is that
+#   e2e_wait_pixel X Y RRGGBB [SECONDS]          waits until it is (10 s)
+#   e2e_wait_pixel_not X Y RRGGBB [SECONDS]      waits until it is not
+#   e2e_mouse X Y                  moves the pointer (xdotool)
+#   e2e_key KEY...                 presses and releases keys (xdotool names:
+#                                  a, Escape, Return, alt+F4)
+#
+# Processes:
+#   e2e_start NAME COMMAND [ARGS...]   starts it in the background with
+#                                  stdout and stderr in $E2E_TMP/NAME.out and
+#                                  NAME.err; its pid in E2E_PID.  SIGINT
+#                                  reaches it as from a terminal; it is
+#                                  killed on exit if still running
+#   e2e_running PID                true while it runs
+#   e2e_wait_exit PID [SECONDS]    waits for it to end (10 s), its status in
+#                                  E2E_STATUS; fails (and kills it) at the
+#                                  timeout
+#   e2e_expect_exit PID CODE [SECONDS]   fails unless it ends with CODE
+#
+# Settings:
+#   e2e_write_ini SECTION KEY=VALUE...   writes a fresh control.ini
+#   e2e_ini_get SECTION KEY [FILE] prints a key's value from control.ini (or
+#                                  FILE); section and key match without
+#                                  regard to case, as the system reads them;
+#                                  status 1 when there is no such key
+#
+#   e2e_fail MESSAGE...            ends the test as failed; the tails of the
+#                                  started programs' stderr follow the message
+
+set -euo pipefail
+
+E2E_NAME=$(basename "$0" .sh)
+KELVORA=${1:?usage: $0 KELVORA_BIN HEADLESS_BIN}
+KELVORA_HEADLESS=${2:?usage: $0 KELVORA_BIN HEADLESS_BIN}
+KELVORA_X11="$(dirname "$KELVORA")/kelvora-x11"
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-e2e.XXXXXX")
+E2E_PIDS=()
+E2E_XVFB_PID=""
+E2E_STATUS=""
+E2E_PID=""
+
+# Should the test shell itself be killed outright (a harness timeout sends
+# SIGKILL, which no trap sees), this keeps Xvfb and the programs from
+# outliving it.
+e2e_watchdog() {
+    local parent=$1 pid
+    while kill -0 "$parent" 2>/dev/null; do sleep 1; done
+    if [ -f "$E2E_TMP/pids" ]; then
+        while read -r pid; do kill -KILL "$pid" 2>/dev/null || true; done <"$E2E_TMP/pids"
+    fi
+    rm -rf "$E2E_TMP"
+}
+e2e_watchdog $$ </dev/null >/dev/null 2>&1 &
+E2E_WATCHDOG=$!
+
+# The pids the watchdog would end.
+e2e_remember() {
+    echo "$1" >>"$E2E_TMP/pids"
+}
+
+e2e_cleanup() {
+    kill -KILL "$E2E_WATCHDOG" 2>/dev/null || true
+    wait "$E2E_WATCHDOG" 2>/dev/null || true
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -TERM "$pid" 2>/dev/null || true
+            for _ in 1 2 3 4 5 6 7 8 9 10; do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        wait "$pid" 2>/dev/null || true
+    done
+    E2E_PIDS=()
+    e2e_stop_x
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+e2e_fail() {
+    echo "FAIL $E2E_NAME: $*" >&2
+    local err
+    for err in "$E2E_TMP"/*.err; do
+        [ -s "$err" ] || continue
+        echo "--- $(basename "$err"):" >&2
+        tail -n 20 "$err" >&2
+    done
+    exit 1
+}
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/setup installs it)"
+done
+[ -x "$KELVORA_X11" ] || e2e_fail "no kelvora-x11 beside $KELVORA (build it)"
+
+export HOME="$E2E_TMP/home"
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+export XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+E2E_INI="$XDG_CONFIG_HOME/kelvora/control.ini"
+
+# ---- the screen ------------------------------------------------------------
+
+e2e_start_x() {
+    E2E_WIDTH=${1:-640}
+    E2E_HEIGHT=${2:-480}
+    local depth=${3:-24}
+    [ -z "$E2E_XVFB_PID" ] || e2e_fail "Xvfb is already running"
+    local numberFile="$E2E_TMP/xvfb.display"
+    : >"$numberFile"
+    # Xvfb picks a free display and writes its number once it accepts
+    # connections.
+    Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x${depth}" -nolisten tcp -noreset \
+        3>"$numberFile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_remember "$E2E_XVFB_PID"
+    local number=""
+    for _ in $(seq 200); do
+        number=$(tr -dc 0-9 <"$numberFile")
+        [ -n "$number" ] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null ||
+            e2e_fail "Xvfb did not start: $(tail -n 3 "$E2E_TMP/xvfb.log")"
+        sleep 0.05
+    done
+    [ -n "$number" ] || e2e_fail "Xvfb gave no display number within 10 s"
+    export DISPLAY=":$number"
+}
+
+e2e_stop_x() {
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill -TERM "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+        E2E_XVFB_PID=""
+    fi
+}
+
+e2e_fixture_pixel() {
+    "$KELVORA_X11" fixture-pixel "$E2E_WIDTH" "$E2E_HEIGHT" "$1" "$2"
+}
+
+e2e_set_desktop() {
+    local picture=${1:-}
+    if [ -z "$picture" ]; then
+        picture="$E2E_TMP/desktop.png"
+        "$KELVORA_X11" gen-fixture "$picture" "$E2E_WIDTH" "$E2E_HEIGHT" ||
+            e2e_fail "cannot make the desktop fixture"
+    fi
+    "$KELVORA_X11" set-root "$picture" || e2e_fail "cannot set the desktop picture $picture"
+}
+
+e2e_shot() {
+    "$KELVORA_X11" shot "$1" || e2e_fail "cannot take a screenshot"
+}
+
+e2e_pixel() {
+    "$KELVORA_X11" pixel "$1" "$2" || e2e_fail "cannot read the pixel at $1,$2"
+}
+
+e2e_expect_pixel() {
+    local want=${3^^} got
+    got=$(e2e_pixel "$1" "$2")
+    [ "$got" = "$want" ] || e2e_fail "${4:-pixel} at $1,$2 is $got, not $want"
+}
+
+# Polls until the pixel's colour is (mode "is") or is not (mode "not") the
+# given one.
+e2e_poll_pixel() {
+    local mode=$1 x=$2 y=$3 colour=${4^^} seconds=${5:-10}
+    local end=$((SECONDS + seconds)) got
+    while :; do
+        got=$("$KELVORA_X11" pixel "$x" "$y" 2>/dev/null || true)
+        if [ "$mode" = is ] && [ "$got" = "$colour" ]; then return 0; fi
+        if [ "$mode" = not ] && [ -n "$got" ] && [ "$got" != "$colour" ]; then return 0; fi
+        [ "$SECONDS" -lt "$end" ] ||
+            e2e_fail "pixel at $x,$y still $got after ${seconds} s (waiting until it $mode $colour)"
+        sleep 0.05
+    done
+}
+e2e_wait_pixel() { e2e_poll_pixel is "$@"; }
+e2e_wait_pixel_not() { e2e_poll_pixel not "$@"; }
+
+e2e_mouse() {
+    xdotool mousemove "$1" "$2" || e2e_fail "cannot move the pointer to $1,$2"
+}
+
+e2e_key() {
+    xdotool key "$@" || e2e_fail "cannot press $*"
+}
+
+# ---- processes -------------------------------------------------------------
+
+e2e_start() {
+    local name=$1
+    shift
+    # A shell without job control starts background commands with SIGINT
+    # and SIGQUIT ignored; the programs are to see them as from a terminal.
+    env --default-signal=INT,QUIT "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+    e2e_remember "$E2E_PID"
+}
+
+e2e_running() {
+    kill -0 "$1" 2>/dev/null
+}
+
+e2e_wait_exit() {
+    local pid=$1 seconds=${2:-10}
+    local end=$((SECONDS + seconds))
+    while e2e_running "$pid"; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            kill -KILL "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            e2e_fail "process $pid still running after ${seconds} s"
+        fi
+        sleep 0.05
+    done
+    E2E_STATUS=0
+    wait "$pid" || E2E_STATUS=$?
+}
+
+e2e_expect_exit() {
+    e2e_wait_exit "$1" "${3:-10}"
+    [ "$E2E_STATUS" = "$2" ] || e2e_fail "process $1 ended with status $E2E_STATUS, not $2"
+}
+
+# ---- settings --------------------------------------------------------------
+
+e2e_write_ini() {
+    local section=$1
+    shift
+    {
+        echo "[$section]"
+        local pair
+        for pair in "$@"; do echo "$pair"; done
+    } >"$E2E_INI"
+}
+
+e2e_ini_get() {
+    local file=${3:-$E2E_INI}
+    [ -f "$file" ] || return 1
+    awk -v section="$1" -v key="$2" '
+        function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t\r]+$/, "", s); return s }
+        BEGIN { section = tolower(trim(section)); key = tolower(trim(key)) }
+        /^[ \t]*\[/ {
+            name = $0; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
+            inside = tolower(trim(name)) == section
+            next
+        }
+        inside && index($0, "=") {
+            k = trim(substr($0, 1, index($0, "=") - 1))
+            if (tolower(k) == key) { print trim(substr($0, index($0, "=") + 1)); found = 1; exit }
+        }
+        END { exit found ? 0 : 1 }
+    ' "$file"
+}

@@ -1,0 +1,185 @@
+// kelvora-x11: the X11 side of the end-to-end tests.  It reads and sets the
+// picture of $DISPLAY's root window (under Xvfb, the composed screen) and
+// makes the tests' desktop picture.  Input and processes are left to
+// tests/e2e/lib.sh and xdotool.
+//
+//   kelvora-x11 shot OUT.png              the root window as a PNG
+//   kelvora-x11 set-root IN.png           a PNG as the desktop picture; it
+//                                         stays after the tool exits
+//   kelvora-x11 pixel X Y                 one pixel, printed as RRGGBB
+//   kelvora-x11 gen-fixture OUT.png W H [PATTERN]
+//                                         the test desktop picture; PATTERN
+//                                         is gradient (the default), white,
+//                                         black or a colour RRGGBB
+//   kelvora-x11 fixture-pixel W H X Y     its pixel at (X, Y), as RRGGBB
+//   kelvora-x11 compare A.png B.png       exit 0 when equal; else prints how
+//                                         many pixels differ and the first
+//
+// The test picture: red grows from left to right, blue from top to bottom,
+// and green marks alternate 16-pixel squares, so that a flip, a shift or a
+// swapped channel changes what is read back.
+//
+// Exit status: 0 on success, 1 when compare finds a difference, 2 on error
+// (with a one-line message).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend/sdl/x11_grab.h"
+#include "platform/image/png.h"
+
+namespace {
+
+constexpr int kFixtureMaxSide = 16384;
+
+int Fail(const std::string& message) {
+    fprintf(stderr, "kelvora-x11: %s\n", message.c_str());
+    return 2;
+}
+
+// A whole decimal number within [low, high].
+bool ParseInt(const char* text, int low, int high, int* value) {
+    if (!*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long n = strtol(text, &end, 10);
+    if (errno || *end || n < low || n > high) return false;
+    *value = static_cast<int>(n);
+    return true;
+}
+
+uint32_t FixturePixel(int width, int height, int x, int y) {
+    const uint32_t red = width > 1 ? static_cast<uint32_t>(x) * 255 / (width - 1) : 0;
+    const uint32_t blue = height > 1 ? static_cast<uint32_t>(y) * 255 / (height - 1) : 0;
+    const uint32_t green = ((x / 16 + y / 16) % 2) ? 0x80 : 0x00;
+    return red << 16 | green << 8 | blue;
+}
+
+int Shot(const char* path) {
+    std::string error;
+    int width, height;
+    if (!x11grab::RootSize(&width, &height, &error)) return Fail(error);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    if (!x11grab::ReadRoot(0, 0, width, height, pixels.data(), width, &error))
+        return Fail(error);
+    if (!image::WritePng(path, pixels.data(), width, height, width, &error))
+        return Fail(std::string("cannot write ") + path + ": " + error);
+    return 0;
+}
+
+int SetRoot(const char* path) {
+    image::Image picture;
+    std::string error;
+    if (!image::ReadPng(path, &picture, &error))
+        return Fail(std::string("cannot read ") + path + ": " + error);
+    if (!x11grab::SetRoot(picture.pixels.data(), picture.width, picture.height, picture.width,
+                          &error))
+        return Fail(error);
+    return 0;
+}
+
+int Pixel(const char* xText, const char* yText) {
+    std::string error;
+    int width, height, x, y;
+    if (!x11grab::RootSize(&width, &height, &error)) return Fail(error);
+    if (!ParseInt(xText, 0, width - 1, &x) || !ParseInt(yText, 0, height - 1, &y))
+        return Fail("pixel: the position must lie on the " + std::to_string(width) + "x" +
+                    std::to_string(height) + " screen");
+    uint32_t pixel;
+    if (!x11grab::ReadRoot(x, y, 1, 1, &pixel, 1, &error)) return Fail(error);
+    printf("%06X\n", pixel);
+    return 0;
+}
+
+// A solid colour by name or as six hex digits.
+bool ParseColour(const std::string& text, uint32_t* colour) {
+    if (text == "white") *colour = 0xFFFFFF;
+    else if (text == "black") *colour = 0x000000;
+    else if (text.size() == 6 && text.find_first_not_of("0123456789abcdefABCDEF") == text.npos)
+        *colour = static_cast<uint32_t>(strtoul(text.c_str(), nullptr, 16));
+    else return false;
+    return true;
+}
+
+int GenFixture(const char* path, const char* wText, const char* hText, const char* pattern) {
+    int width, height;
+    if (!ParseInt(wText, 1, kFixtureMaxSide, &width) ||
+        !ParseInt(hText, 1, kFixtureMaxSide, &height))
+        return Fail("gen-fixture: the size must be 1 to " + std::to_string(kFixtureMaxSide));
+    const bool gradient = !pattern || strcmp(pattern, "gradient") == 0;
+    uint32_t colour = 0;
+    if (!gradient && !ParseColour(pattern, &colour))
+        return Fail(std::string("gen-fixture: unknown pattern '") + pattern +
+                    "' (gradient, white, black or RRGGBB)");
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, colour);
+    if (gradient)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = FixturePixel(width, height, x, y);
+    std::string error;
+    if (!image::WritePng(path, pixels.data(), width, height, width, &error))
+        return Fail(std::string("cannot write ") + path + ": " + error);
+    return 0;
+}
+
+int FixturePixelCommand(char** args) {
+    int width, height, x, y;
+    if (!ParseInt(args[0], 1, kFixtureMaxSide, &width) ||
+        !ParseInt(args[1], 1, kFixtureMaxSide, &height) ||
+        !ParseInt(args[2], 0, width - 1, &x) || !ParseInt(args[3], 0, height - 1, &y))
+        return Fail("fixture-pixel: want W H X Y with X < W and Y < H");
+    printf("%06X\n", FixturePixel(width, height, x, y));
+    return 0;
+}
+
+int Compare(const char* pathA, const char* pathB) {
+    image::Image a, b;
+    std::string error;
+    if (!image::ReadPng(pathA, &a, &error))
+        return Fail(std::string("cannot read ") + pathA + ": " + error);
+    if (!image::ReadPng(pathB, &b, &error))
+        return Fail(std::string("cannot read ") + pathB + ": " + error);
+    if (a.width != b.width || a.height != b.height) {
+        printf("sizes differ: %dx%d and %dx%d\n", a.width, a.height, b.width, b.height);
+        return 1;
+    }
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        if (a.pixels[i] == b.pixels[i]) continue;
+        if (differ++ == 0) first = i;
+    }
+    if (differ == 0) return 0;
+    const int x = static_cast<int>(first % a.width), y = static_cast<int>(first / a.width);
+    printf("%zu pixels differ; the first at %d,%d: %06X and %06X\n", differ, x, y,
+           a.pixels[first], b.pixels[first]);
+    return 1;
+}
+
+void Usage() {
+    fprintf(stderr,
+            "usage: kelvora-x11 shot OUT.png\n"
+            "       kelvora-x11 set-root IN.png\n"
+            "       kelvora-x11 pixel X Y\n"
+            "       kelvora-x11 gen-fixture OUT.png W H [gradient|white|black|RRGGBB]\n"
+            "       kelvora-x11 fixture-pixel W H X Y\n"
+            "       kelvora-x11 compare A.png B.png\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    const int args = argc - 2;
+    if (command == "shot" && args == 1) return Shot(argv[2]);
+    if (command == "set-root" && args == 1) return SetRoot(argv[2]);
+    if (command == "pixel" && args == 2) return Pixel(argv[2], argv[3]);
+    if (command == "gen-fixture" && (args == 3 || args == 4))
+        return GenFixture(argv[2], argv[3], argv[4], args == 4 ? argv[5] : nullptr);
+    if (command == "fixture-pixel" && args == 4) return FixturePixelCommand(argv + 2);
+    if (command == "compare" && args == 2) return Compare(argv[2], argv[3]);
+    Usage();
+    return 2;
+}
