@@ -34,6 +34,8 @@ struct Screen {
     int idleFailures = 0;  // waits in a row that could only end the loop
 };
 
+constexpr size_t kPresentRecordLimit = 16384;
+
 Screen& H() {
     static Screen screen;
     return screen;
@@ -70,6 +72,11 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
                         size_t(r.right - r.left) * sizeof(uint32_t));
         h.presented.push_back(rects[i]);
     }
+    // A long run that nobody asks about must not keep every rectangle: keep
+    // the newest ones only.
+    const size_t kKeepPresented = 4096;
+    if (h.presented.size() > 2 * kKeepPresented)
+        h.presented.erase(h.presented.begin(), h.presented.end() - kKeepPresented);
 }
 
 uint64_t NowMs() { return H().clock; }
