@@ -69,16 +69,31 @@ static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box
             std::memcpy(to, from, size_t(n) * sizeof(uint32_t));
         }
     };
-    gdi::Pixels desk;
-    if (PixelsOf(s.desktopBitmap, &desk)) {
-        copy(desk, 0, 0, Intersect(box, Box{0, 0, desk.width, desk.height}));
-    }
     size_t stop = 0;
     if (below) {
         auto it = std::find(s.zorder.begin(), s.zorder.end(), below);
         if (it != s.zorder.end()) stop = size_t(it - s.zorder.begin()) + 1;
     }
-    for (size_t i = s.zorder.size(); i-- > stop;) {
+    // Windows are opaque: the highest one that covers the whole box hides
+    // everything under it, which then need not be copied at all.
+    size_t from = s.zorder.size();  // the layers above the bottom one, from here up
+    bool covered = false;
+    for (size_t i = stop; i < s.zorder.size() && !covered; ++i) {
+        Window* w = Find(s.zorder[i]);
+        gdi::Pixels px;
+        if (!w || !(w->style & WS_VISIBLE) || !PixelsOf(w->backing, &px)) continue;
+        if (w->rect.left <= box.left && w->rect.top <= box.top && w->rect.right >= box.right &&
+            w->rect.bottom >= box.bottom && px.width >= w->rect.Width() &&
+            px.height >= w->rect.Height()) {
+            copy(px, w->rect.left, w->rect.top, box);
+            from = i;
+            covered = true;
+        }
+    }
+    gdi::Pixels desk;
+    if (!covered && PixelsOf(s.desktopBitmap, &desk))
+        copy(desk, 0, 0, Intersect(box, Box{0, 0, desk.width, desk.height}));
+    for (size_t i = from; i-- > stop;) {
         Window* w = Find(s.zorder[i]);
         if (!w || !(w->style & WS_VISIBLE)) continue;
         gdi::Pixels px;

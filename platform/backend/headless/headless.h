@@ -43,8 +43,9 @@ uint32_t ScreenPixel(int x, int y);  // 0x00RRGGBB
 const uint32_t* ScreenPixels(int* width, int* height, int* stride);
 bool WriteScreenPng(const char* path, std::string* error = nullptr);
 
-// For tests of presentation: every rectangle presented since the last call
-// (in order), clearing the record; and whether the cursor is shown.
+// For tests of presentation: the rectangles presented since the last call
+// (in order; a long run keeps only the latest thousands), clearing the
+// record; and whether the cursor is shown.
 std::vector<backend::Rect> TakePresentedRects();
 bool CursorShown();
 
