@@ -34,8 +34,6 @@ struct Screen {
     int idleFailures = 0;  // waits in a row that could only end the loop
 };
 
-constexpr size_t kPresentRecordLimit = 16384;
-
 Screen& H() {
     static Screen screen;
     return screen;
