@@ -718,6 +718,13 @@ int GetWindowText(HWND window, char* buffer, int size) {
 // ===========================================================================
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    if (!window) {
+        // No window: every window is to be painted again, as after a
+        // change of the whole display.
+        for (HWND h : S().zorder)
+            if (Window* top = Find(h)) InvalidateAll(top);
+        return S().initialised ? TRUE : FALSE;
+    }
     Window* w = Find(window);
     if (!w) return FALSE;
     Box b = rect ? BoxOf(*rect) : Box{0, 0, w->rect.Width(), w->rect.Height()};
