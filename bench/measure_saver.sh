@@ -17,7 +17,7 @@ x11="$build/kelvora-x11"
 
 work=$(mktemp -d)
 display=":$(( 70 + RANDOM % 20 ))"
-Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=$display

@@ -112,8 +112,10 @@ void Terminate() {
 }
 
 bool CreateScreenWindow() {
-    const Uint32 flags =
-        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS;
+    // The window starts borderless over the whole display and only then asks
+    // to be full screen (see Present): SDL waits for the window manager to
+    // confirm full screen, and the first frame need not wait with it.
+    const Uint32 flags = SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS;
     g.window = SDL_CreateWindow("Kelvora", g.bounds.x, g.bounds.y, g.bounds.w, g.bounds.h, flags);
     if (!g.window) {
         // Nothing can be seen or typed at, so the program should end rather
@@ -202,7 +204,13 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
     if (!g.window) {
         // The first present shows the window with the whole screen at once,
         // whatever rectangles it names.
-        if (CreateScreenWindow()) Repaint();
+        if (CreateScreenWindow()) {
+            Repaint();
+            // Full screen keeps panels and docks below it and gives it the
+            // keyboard; the window already covers the display, so nothing
+            // moves when the window manager grants it.
+            SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
         return;
     }
     if (!FetchSurface()) return;
