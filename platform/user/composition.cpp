@@ -302,6 +302,7 @@ void Shutdown() {
 void FlushScreen() {
     State& s = S();
     if (!s.initialised) return;
+    s.lastFlush = Now();
     CollectAndCompose();
     if (s.toPresent.empty()) return;
     std::vector<backend::Rect> rects;

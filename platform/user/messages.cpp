@@ -15,6 +15,7 @@ namespace user::detail {
 // A runaway poster must not eat the memory; a real queue is far shorter.
 static constexpr size_t kQueueLimit = 100000;
 static constexpr size_t kTimerLimit = 4096;
+static constexpr uint64_t kStarvedFlushMs = 20;
 
 static MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const State& s = S();
@@ -125,6 +126,9 @@ static bool TakeMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
             uint64_t next = due->due + due->interval;
             if (now > due->due + due->interval) next = now + due->interval;
             due->due = next;
+            // A loop whose ticks always find the next one due never goes
+            // idle; what it drew still reaches the screen now and then.
+            if (now - s.lastFlush >= kStarvedFlushMs) FlushScreen();
         }
         s.messageTime = msg->time;
         return true;

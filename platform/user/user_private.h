@@ -141,6 +141,7 @@ struct State {
     std::vector<Box> toCompose;  // screen areas whose pixels must be recomposed
     std::vector<Box> toPresent;  // recomposed areas not yet presented
     std::vector<DcRecord> dcs;
+    uint64_t lastFlush = 0;  // clock of the last presentation
 };
 
 State& S();

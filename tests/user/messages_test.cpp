@@ -134,6 +134,36 @@ TEST_F(MessagesTest, GetMessageSleepsUntilTheNextTimerWithoutSpinning) {
     headless::SetWaitHook(nullptr, nullptr);
 }
 
+TEST_F(MessagesTest, ALoopThatNeverIdlesStillPresents) {
+    HWND w = Popup(0, 0, 10, 10, 0);
+    ShowWindow(w, SW_SHOW);
+    ValidateRect(w, nullptr);
+    user::FlushScreen();
+    headless::TakePresentedRects();
+    // Each tick takes longer than the interval, so the next one is always due.
+    g_handler = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_TIMER) return std::nullopt;
+        headless::AdvanceClockTo(headless::Now() + 15);
+        HDC dc = GetDC(h);
+        SetPixel(dc, 1, 1, RGB(255, 0, 0));
+        ReleaseDC(h, dc);
+        return 0;
+    };
+    WaitRecord waits;
+    SetTimer(w, 1, 10, nullptr);
+    headless::AdvanceClockTo(10);
+    headless::SetWaitHook(RecordWait, &waits);
+    MSG msg;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+        EXPECT_EQ(msg.message, UINT(WM_TIMER));
+        DispatchMessage(&msg);
+    }
+    headless::SetWaitHook(nullptr, nullptr);
+    EXPECT_EQ(waits.calls, 0);
+    EXPECT_FALSE(headless::TakePresentedRects().empty());
+}
+
 TEST_F(MessagesTest, PostedBeforeInputBeforePaintBeforeTimers) {
     HWND w = Popup(0, 0, 5, 5);  // visible: needs painting
     SetFocus(w);
