@@ -5,7 +5,8 @@
 #
 #   bench/measure_saver.sh BUILD_DIR [WIDTH HEIGHT SECONDS] [KEY=VALUE ...]
 #
-# The keys go into a private control.ini.  The first frame is seen as the
+# The keys go into a private control.ini.  MEASURE_AFTER=S waits S seconds
+# after the first frame before the CPU window opens (to skip a state).  The first frame is seen as the
 # screen turning black (Clear=1 is added) over a white root window.
 set -euo pipefail
 build=${1:?build directory}
@@ -40,6 +41,7 @@ for _ in $(seq 2000); do
     break
   fi
 done
+sleep "${MEASURE_AFTER:-0}"
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 c0=$(cpu); t0=$(date +%s%N)
