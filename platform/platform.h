@@ -421,6 +421,9 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 HWND GetDesktopWindow();
 HWND GetParent(HWND window);
 HWND GetWindow(HWND window, UINT relation);
+// GWL_WNDPROC gives a token that stands for the procedure (a pointer does
+// not fit a LONG); SetWindowLong and CallWindowProc take the token back.
+// Indices 0 and up read and write the class's window extra bytes.
 LONG GetWindowLong(HWND window, int index);
 LONG SetWindowLong(HWND window, int index, LONG value);
 WORD GetWindowWord(HWND window, int index);
@@ -448,9 +451,11 @@ BOOL TranslateMessage(const MSG* msg);  // posts WM_CHAR / WM_SYSCHAR for keys
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
 // WM_CLOSE destroys; Alt+F4 (WM_SYSKEYDOWN) becomes WM_SYSCOMMAND SC_CLOSE;
-// SC_CLOSE posts WM_CLOSE; WM_SETCURSOR shows the class cursor; WM_PAINT
-// validates (with the erase); WM_ERASEBKGND fills with the class brush;
-// WM_NCACTIVATE gives TRUE; everything else 0.
+// SC_CLOSE sends WM_CLOSE; WM_SETCURSOR asks the parent first, then shows
+// the class cursor; WM_PAINT validates (with the erase); WM_ERASEBKGND
+// fills with the class brush; WM_NCCREATE and WM_NCACTIVATE give TRUE;
+// WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH keep the window's text;
+// everything else 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The same number for the same name (0xC000 and up), 0 on failure.
