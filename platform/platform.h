@@ -153,7 +153,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // bits) or 24 (rows of B, G, R bytes, padded to 16 bits); bits may be null.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 
-HPEN CreatePen(int style, int width, COLORREF colour);
+HPEN CreatePen(int style, int width, COLORREF colour);  // any width draws 1 pixel wide
 HBRUSH CreateSolidBrush(COLORREF colour);
 // Height < 0: the character (em) height in pixels; > 0: the cell height;
 // 0: a default size.  The face resolves through fontconfig to a scalable face
@@ -165,7 +165,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 HGDIOBJ GetStockObject(int object);
 // Returns the object selected before, 0 on failure (nothing changes then).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Stock objects and objects selected into a device context are not deleted.
+// Stock objects and objects selected into a device context are not deleted
+// (TRUE for a stock object, which stays as it is; FALSE for a selected one).
 BOOL DeleteObject(HGDIOBJ object);
 
 COLORREF SetTextColor(HDC dc, COLORREF colour);  // returns the previous colour
@@ -183,7 +184,10 @@ int GetBkMode(HDC dc);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
             DWORD rop);
 // The ellipse inscribed in the rectangle (right and bottom excluded), filled
-// with the brush and outlined with the pen.
+// with the brush and outlined with the pen.  A null pen leaves the outline's
+// pixels as they were, a null brush the inside.  Drawing in a monochrome
+// bitmap gives 1 for colours whose luminance (30% red, 59% green, 11% blue)
+// is at least 128, else 0.
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

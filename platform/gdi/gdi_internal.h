@@ -40,7 +40,12 @@ HDC CreateSurfaceDC(HBITMAP target, int originX, int originY, const RECT& clip);
 // their union covers every written pixel.  Returns the count.
 int TakeDirtyRects(HBITMAP bitmap, RECT* out, int max);
 
-// Drops every object and resets the live counts (tests only).
+// The font file a font draws with (for tests and diagnostics); nullptr for
+// a stale handle or a font with no face.
+const char* FontFile(HFONT font);
+
+// Drops every object and resets the live counts (tests only).  Stock
+// objects are made again with the same handle values.
 void ResetForTests();
 
 }  // namespace gdi
