@@ -39,7 +39,13 @@ protected:
         }
         EXPECT_EQ(GetUserLiveCounts().windows, firstUser.windows);
         EXPECT_EQ(GetUserLiveCounts().timers, firstUser.timers);
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer holds freed memory back for a while, so resident
+        // memory says nothing there; its leak check covers that build.
         EXPECT_LE(ResidentKilobytes() - firstMemory, 2048) << "resident memory grew";
+#else
+        (void)firstMemory;
+#endif
     }
 };
 
