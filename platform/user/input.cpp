@@ -14,18 +14,6 @@ static constexpr uint64_t kDoubleClickMs = 500;
 static constexpr int kDoubleClickPixels = 4;
 static constexpr uintptr_t kArrowCursor = (uintptr_t(platform::kTagCursor) << 24) | 32512;
 
-static MSG InputMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const State& s = S();
-    MSG m;
-    m.hwnd = window;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = DWORD(Now());
-    m.pt = POINT{int16_t(s.cursorX), int16_t(s.cursorY)};
-    return m;
-}
-
 static void Queue(const MSG& m, char ch = 0, bool hasChar = false) {
     QueuedInput q;
     q.msg = m;
@@ -89,7 +77,7 @@ static void OnKey(const backend::Event& e, bool down) {
     if (alt) lParam |= 1u << 29;
     if (repeat || !down) lParam |= 1u << 30;  // the key was down before
     if (!down) lParam |= 1u << 31;
-    Queue(InputMsg(target, message, WPARAM(e.vk), LPARAM(int32_t(lParam))), ch, hasChar);
+    Queue(MakeMsg(target, message, WPARAM(e.vk), LPARAM(int32_t(lParam))), ch, hasChar);
 }
 
 static void OnText(const backend::Event& e) {
@@ -97,7 +85,7 @@ static void OnText(const backend::Event& e) {
     HWND target = KeyTarget();
     if (!target || !e.text) return;
     bool alt = S().keyDown[VK_MENU];
-    Queue(InputMsg(target, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(uint8_t(e.text)),
+    Queue(MakeMsg(target, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(uint8_t(e.text)),
                    LPARAM(alt ? (1 | (1 << 29)) : 1)));
 }
 
@@ -170,8 +158,8 @@ static void RouteMouse(bool moved, int button, bool down) {
     if (!w) return;
     Box r = ScreenRectOf(w);
     LPARAM where = MAKELPARAM(s.cursorX - r.left, s.cursorY - r.top);
-    if (moved) Queue(InputMsg(target, WM_MOUSEMOVE, MouseKeys(), where));
-    if (buttonMessage) Queue(InputMsg(target, buttonMessage, MouseKeys(), where));
+    if (moved) Queue(MakeMsg(target, WM_MOUSEMOVE, MouseKeys(), where));
+    if (buttonMessage) Queue(MakeMsg(target, buttonMessage, MouseKeys(), where));
 }
 
 void MouseMovedTo(int x, int y, bool) {

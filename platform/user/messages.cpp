@@ -17,7 +17,7 @@ static constexpr size_t kQueueLimit = 100000;
 static constexpr size_t kTimerLimit = 4096;
 static constexpr uint64_t kStarvedFlushMs = 20;
 
-static MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const State& s = S();
     MSG m;
     m.hwnd = window;

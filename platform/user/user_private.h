@@ -188,6 +188,8 @@ HDC MakeWindowDC(Window* w, const Box* limit);
 void ResetComposition();
 
 // --- messages ---------------------------------------------------------------
+// A message stamped with the clock and the cursor position.
+MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PurgeMessagesOf(HWND window);
 void HandleEvent(const backend::Event& event);
 void ResetInput();
