@@ -154,15 +154,23 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
     return 1;
 }
 
-COLORREF GetPixel(HDC handle, int x, int y) {
+// The bitmap under a device context's pixel (x, y), with x and y turned into
+// the bitmap's coordinates; nullptr outside the context's clip.
+static Bitmap* LocatePixel(HDC handle, int* x, int* y) {
     DC* dc = FindDC(handle);
     Target target;
-    if (!dc || !ResolveTarget(*dc, &target)) return CLR_INVALID;
-    x += target.originX;
-    y += target.originY;
+    if (!dc || !ResolveTarget(*dc, &target)) return nullptr;
+    *x += target.originX;
+    *y += target.originY;
     const Box& c = target.clip;
-    if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return CLR_INVALID;
-    const Bitmap& b = *target.bitmap;
+    if (*x < c.left || *x >= c.right || *y < c.top || *y >= c.bottom) return nullptr;
+    return target.bitmap;
+}
+
+COLORREF GetPixel(HDC handle, int x, int y) {
+    const Bitmap* bitmap = LocatePixel(handle, &x, &y);
+    if (!bitmap) return CLR_INVALID;
+    const Bitmap& b = *bitmap;
     size_t at = size_t(y) * b.width + x;
     if (b.mono) return b.pixels[at] ? RGB(255, 255, 255) : RGB(0, 0, 0);
     return ColourFromPixel(b.pixels[at]);
@@ -171,14 +179,9 @@ COLORREF GetPixel(HDC handle, int x, int y) {
 // Returns the colour the pixel was given (black or white in a monochrome
 // bitmap), CLR_INVALID outside.
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
-    DC* dc = FindDC(handle);
-    Target target;
-    if (!dc || !ResolveTarget(*dc, &target)) return CLR_INVALID;
-    x += target.originX;
-    y += target.originY;
-    const Box& c = target.clip;
-    if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return CLR_INVALID;
-    Bitmap& b = *target.bitmap;
+    Bitmap* bitmap = LocatePixel(handle, &x, &y);
+    if (!bitmap) return CLR_INVALID;
+    Bitmap& b = *bitmap;
     uint32_t value = DeviceValue(b, colour);
     FillSpan(b, x, x + 1, y, value);
     MarkDirty(b, Box{x, y, x + 1, y + 1});
