@@ -16,10 +16,14 @@ e2e_wait_pixel_not 195 434 "$(e2e_fixture_pixel 195 434)" 5   # ball 0 resting
 sleep 1.2
 e2e_shot "$out/drop-falling.png"
 e2e_expect_pixel 172 432 "$(e2e_fixture_pixel 172 432)" "the corner of a resting sprite"
-# All six rest, then vanish and the repainting puts them in the grid.
-sleep 4.5
+# All six rest, then vanish (the desktop comes back where they rested) and
+# the repainting puts them in the grid.
+e2e_wait_pixel 195 440 "$(e2e_fixture_pixel 195 440)" 15
+sleep 1.5
 e2e_shot "$out/drop-after.png"
-e2e_expect_pixel 195 440 "$(e2e_fixture_pixel 195 440)" "the desktop where a ball rested"
+for point in "195 440" "420 470" "445 432"; do
+    e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the desktop where a ball rested"
+done
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5
 
