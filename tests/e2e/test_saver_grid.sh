@@ -10,6 +10,13 @@ is_band() {
     return 1
 }
 
+# No display at all: one clear line and a non-zero status, never a crash.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$KELVORA" /s 2>"$E2E_TMP/nodisplay.err" || status=$?
+[ "$status" = 2 ] || e2e_fail "without a display the status is $status, expected 2"
+grep -q "^kelvora: cannot open the display" "$E2E_TMP/nodisplay.err" ||
+    e2e_fail "without a display: $(cat "$E2E_TMP/nodisplay.err")"
+
 e2e_start_x 640 480 24
 e2e_set_desktop
 e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Lines=1 Balls=6 TotaliserCount=2.5

@@ -157,10 +157,18 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     // A closed window is reported once, as Terminate, not again as a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
+    // Without any display to name, say so before SDL's own probes print
+    // their complaints.
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+        snprintf(error, errorSize, "no display to show on (DISPLAY is not set)");
+        return false;
+    }
+
     const bool initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!initialised || !ShowsOnScreen(SDL_GetCurrentVideoDriver())) {
-        const char* display = getenv("DISPLAY");
-        const char* wayland = getenv("WAYLAND_DISPLAY");
         if ((!display || !*display) && (!wayland || !*wayland))
             snprintf(error, errorSize, "no display to show on (DISPLAY is not set)");
         else if (!initialised)
