@@ -23,28 +23,20 @@ int16_t RowCellSize() {
     return size < 0 ? (int16_t)0 : size;
 }
 
-// Selects the numeral font for side into dc with black numerals; returns the
-// font to give back to ReleaseNumerals.
-static HFONT SelectNumerals(HDC dc, int16_t side, HGDIOBJ* previous) {
-    HFONT font = CreateNumeralFont(side);
-    *previous = font ? SelectObject(dc, font) : nullptr;
+// The numeral font for side, with black numerals.
+static NumeralFont SelectBlackNumerals(HDC dc, int16_t side) {
+    NumeralFont numerals = SelectNumeralFont(dc, side);
     SetTextColor(dc, RGB(0, 0, 0));
-    return font;
-}
-
-static void ReleaseNumerals(HDC dc, HFONT font, HGDIOBJ previous) {
-    if (previous) SelectObject(dc, previous);
-    if (font) DeleteObject(font);
+    return numerals;
 }
 
 void ShowAllLines(HDC dc) {
     Settings.BallPixels = RowCellSize();
-    HGDIOBJ previous;
-    HFONT font = SelectNumerals(dc, Settings.BallPixels, &previous);
+    NumeralFont numerals = SelectBlackNumerals(dc, Settings.BallPixels);
     int16_t lines = LinesInUse();
     for (int16_t l = 0; l < lines; l++)
         ShowLine(dc, l, (int16_t)(BallsInUse() * Settings.BallPixels));
-    ReleaseNumerals(dc, font, previous);
+    ReleaseNumeralFont(dc, numerals);
 }
 
 void ShowLine(HDC dc, int16_t line, int16_t rowWidth) {
@@ -63,8 +55,7 @@ void ShowLine(HDC dc, int16_t line, int16_t rowWidth) {
 
 void ShowDrawnBalls(HDC dc) {
     Settings.BallPixels = 50;
-    HGDIOBJ previous;
-    HFONT font = SelectNumerals(dc, 50, &previous);
+    NumeralFont numerals = SelectBlackNumerals(dc, 50);
     int16_t balls = BallsInUse(), h = ScreenHeight();
     for (int16_t i = 0; i < balls; i++) {
         Ball* ball = &DrawTable[i];
@@ -74,7 +65,7 @@ void ShowDrawnBalls(HDC dc) {
         ball->CentreY = (int16_t)(h - 100);
         PaintBall(dc, ball, FALSE);
     }
-    ReleaseNumerals(dc, font, previous);
+    ReleaseNumeralFont(dc, numerals);
 }
 
 void ShowTotal(HDC dc, COLORREF colour) {
@@ -132,22 +123,21 @@ void FlashWinningLine(HWND window) {
     HDC dc = GetDC(window);
     int16_t balls = BallsInUse();
     int16_t rowWidth = (int16_t)(balls * Settings.BallPixels);
-    HGDIOBJ previous;
-    HFONT font;
+    NumeralFont numerals;
 
     if (FlashPhase == 1) {
         if (Settings.DisplayDraw)
             for (int16_t i = 0; i < balls; i++) RestoreBall(dc, &DrawTable[i]);
-        font = SelectNumerals(dc, Settings.BallPixels, &previous);
+        numerals = SelectBlackNumerals(dc, Settings.BallPixels);
         ShowLine(dc, WinningLine, rowWidth);
-        ReleaseNumerals(dc, font, previous);
+        ReleaseNumeralFont(dc, numerals);
         ShowTotal(dc, RGB(255, 255, 0));
     } else {
         Settings.BallPixels = 50;
-        font = SelectNumerals(dc, 50, &previous);
+        numerals = SelectBlackNumerals(dc, 50);
         if (Settings.DisplayDraw)
             for (int16_t i = 0; i < balls; i++) PaintBall(dc, &DrawTable[i], FALSE);
-        ReleaseNumerals(dc, font, previous);
+        ReleaseNumeralFont(dc, numerals);
         for (int16_t j = 0; j < balls; j++) RestoreBall(dc, &BallTable[WinningLine][j]);
         ShowTotal(dc, RGB(0, 0, 0));
     }

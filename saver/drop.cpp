@@ -23,8 +23,7 @@ void BuildDropSprite(HWND window, Ball* ball, int16_t line, int16_t index) {
 
     HDC screen = GetDC(window);
     HDC work = CreateCompatibleDC(screen);
-    HFONT font = CreateNumeralFont(SPRITE_SIZE);
-    HGDIOBJ oldFont = SelectObject(work, font);
+    NumeralFont numerals = SelectNumeralFont(work, SPRITE_SIZE);
     SetTextColor(work, RGB(0, 0, 255));
     HBITMAP picture = CreateCompatibleBitmap(screen, SPRITE_SIZE, SPRITE_SIZE);
     HGDIOBJ oldBitmap = SelectObject(work, picture);
@@ -35,7 +34,7 @@ void BuildDropSprite(HWND window, Ball* ball, int16_t line, int16_t index) {
     PaintBall(work, ball, FALSE);
 
     if (oldBitmap) SelectObject(work, oldBitmap);
-    if (oldFont) SelectObject(work, oldFont);
+    ReleaseNumeralFont(work, numerals);
 
     MakeSpriteImage(screen, picture, x, -60, SPRITE_SIZE, SPRITE_SIZE, &ball->Sprite);
     SaveSpriteUnderneath(screen, &ball->Sprite);
@@ -45,7 +44,6 @@ void BuildDropSprite(HWND window, Ball* ball, int16_t line, int16_t index) {
     SetRect(&ball->Square, -60, -60, -10, -10);
 
     DeleteObject(picture);
-    DeleteObject(font);
     DeleteDC(work);
     ReleaseDC(window, screen);
 }

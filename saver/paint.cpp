@@ -26,6 +26,18 @@ HFONT CreateNumeralFont(int16_t side) {
     return CreateFont(-(side / 2), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial Bold");
 }
 
+NumeralFont SelectNumeralFont(HDC dc, int16_t side) {
+    NumeralFont numerals;
+    numerals.font = CreateNumeralFont(side);
+    numerals.previous = numerals.font ? SelectObject(dc, numerals.font) : nullptr;
+    return numerals;
+}
+
+void ReleaseNumeralFont(HDC dc, NumeralFont numerals) {
+    if (numerals.previous) SelectObject(dc, numerals.previous);
+    if (numerals.font) DeleteObject(numerals.font);
+}
+
 void PaintBall(HDC dc, Ball* ball, BOOL rings) {
     int16_t p = Settings.BallPixels;
     HGDIOBJ oldPen = SelectObject(dc, OutlinePen);

@@ -11,6 +11,14 @@ int16_t RingStep(int16_t ballSize);
 // "Arial Bold" at a character height of side / 2; the caller selects and
 // deletes it.
 HFONT CreateNumeralFont(int16_t side);
+// The numeral font for side made and selected into dc, with the font it
+// replaced; ReleaseNumeralFont selects that back and deletes the numerals.
+struct NumeralFont {
+    HFONT font;
+    HGDIOBJ previous;
+};
+NumeralFont SelectNumeralFont(HDC dc, int16_t side);
+void ReleaseNumeralFont(HDC dc, NumeralFont numerals);
 
 void PaintBall(HDC dc, Ball* ball, BOOL rings);
 void SaveBallBackground(HDC dc, Ball* ball);

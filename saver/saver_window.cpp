@@ -206,8 +206,7 @@ LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 static void PaintCurrentBall(HWND window, bool save) {
     Ball* ball = &BallTable[CurrentLine][CurrentBall];
     HDC dc = GetDC(window);
-    HFONT font = CreateNumeralFont(Settings.BallPixels);
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    NumeralFont numerals = SelectNumeralFont(dc, Settings.BallPixels);
     if (save) {
         if (!(Settings.FootPrints && Settings.DisplayRandom && !Settings.Totaliser))
             SaveBallBackground(dc, ball);
@@ -215,8 +214,7 @@ static void PaintCurrentBall(HWND window, bool save) {
         RestoreBall(dc, ball);
     }
     PaintBall(dc, ball, TRUE);
-    if (oldFont) SelectObject(dc, oldFont);
-    if (font) DeleteObject(font);
+    ReleaseNumeralFont(dc, numerals);
     ReleaseDC(window, dc);
 }
 
@@ -241,8 +239,7 @@ void ScatterNextBall(HWND window) {
     int16_t w = ClientRect.right - ClientRect.left, ht = ClientRect.bottom - ClientRect.top;
 
     HDC dc = GetDC(window);
-    HFONT font = CreateNumeralFont(p);
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    NumeralFont numerals = SelectNumeralFont(dc, p);
 
     RestoreBall(dc, ball);
 
@@ -267,8 +264,7 @@ void ScatterNextBall(HWND window) {
     SaveBallBackground(dc, ball);
     PaintBall(dc, ball, TRUE);
 
-    if (oldFont) SelectObject(dc, oldFont);
-    if (font) DeleteObject(font);
+    ReleaseNumeralFont(dc, numerals);
     ReleaseDC(window, dc);
 }
 
