@@ -13,13 +13,6 @@ protected:
                 desktop[y * 640 + x] = Rgb(x * 255 / 639, y * 255 / 479, 128 + (x ^ y) % 64);
         headless::SetDesktop(desktop.data(), 640, 480, 640);
     }
-    std::vector<uint32_t> Screen() {
-        int w, h, stride;
-        const uint32_t* p = headless::ScreenPixels(&w, &h, &stride);
-        std::vector<uint32_t> all;
-        for (int y = 0; y < h; y++) all.insert(all.end(), p + y * stride, p + y * stride + w);
-        return all;
-    }
     // Ticks until the state leaves Dropping (or limit).
     int TicksUntilDropped(int limit) {
         int ticks = 0;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/backend/headless/headless.h"
 #include "platform/platform.h"
@@ -85,6 +86,14 @@ protected:
     bool Run(uint32_t ms) { return headless::RunFor(ms); }
 
     uint32_t Pixel(int x, int y) { return headless::ScreenPixel(x, y); }
+    // The whole screen, row after row.
+    std::vector<uint32_t> Screen() {
+        int w, h, stride;
+        const uint32_t* p = headless::ScreenPixels(&w, &h, &stride);
+        std::vector<uint32_t> all;
+        for (int y = 0; y < h; y++) all.insert(all.end(), p + y * stride, p + y * stride + w);
+        return all;
+    }
 
     void Inject(backend::EventKind kind, int x = 0, int y = 0, int vk = 0) {
         backend::Event e;

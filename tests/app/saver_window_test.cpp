@@ -11,13 +11,6 @@ protected:
         return Pixel(b.CentreX, b.Square.top + 4);
     }
     bool Shown(const Ball& b) { return BallFill(b) == BandPixel(b.Number); }
-    std::vector<uint32_t> Screen() {
-        int w, h, stride;
-        const uint32_t* p = headless::ScreenPixels(&w, &h, &stride);
-        std::vector<uint32_t> all;
-        for (int y = 0; y < h; y++) all.insert(all.end(), p + y * stride, p + y * stride + w);
-        return all;
-    }
 };
 
 TEST_F(SaverWindowTest, OneLineIsPlacedOneBallASecondThenRepaintedInPlace) {
