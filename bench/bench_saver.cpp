@@ -31,13 +31,7 @@ void StartSaver(int width, int height, std::initializer_list<std::pair<const cha
     }
     std::filesystem::remove_all(dir + "/kelvora");
     headless::Install(width, height);
-    ResetSettingsForTests();
-    ResetBallTableForTests();
-    ResetSaverWindowForTests();
-    ResetDropForTests();
-    ResetDemoraliserForTests();
-    ResetShellForTests();
-    SetModuleResources(KelvoraResources());
+    ResetModuleForTests();
     LoadString(InstanceHandle, 1007, SectionName, sizeof SectionName);
     for (const auto& k : keys) WritePrivateProfileString(SectionName, k.first, k.second, "control.ini");
     CreateSaverWindow(InstanceHandle, 0);

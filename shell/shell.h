@@ -30,5 +30,7 @@ void NudgeCursor();
 // Password check: non-zero when the saver may end.
 int16_t AskPassword(HWND window);
 
-// Back to the state of a fresh process (tests).
+// Back to the state of a fresh process (tests): the shell's own state, and
+// with ResetModuleForTests every module's, ready for a new start-up.
 void ResetShellForTests();
+void ResetModuleForTests();

@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "resources/resources.h"
+#include "saver/ball_table.h"
+#include "saver/demoraliser.h"
+#include "saver/drop.h"
 #include "saver/saver_window.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
@@ -74,6 +77,16 @@ static int RunSaver(HINSTANCE instance, HINSTANCE previous) {
         DispatchMessage(&msg);
     }
     return (int)msg.wParam;
+}
+
+void ResetModuleForTests() {
+    ResetSettingsForTests();
+    ResetBallTableForTests();
+    ResetSaverWindowForTests();
+    ResetDropForTests();
+    ResetDemoraliserForTests();
+    ResetShellForTests();
+    SetModuleResources(KelvoraResources());
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {

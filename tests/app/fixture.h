@@ -47,13 +47,7 @@ protected:
         tzset();
         headless::Install(width, height);
         headless::SetCalendarBase(kTestClock);
-        ResetSettingsForTests();
-        ResetBallTableForTests();
-        ResetSaverWindowForTests();
-        ResetDropForTests();
-        ResetDemoraliserForTests();
-        ResetShellForTests();
-        SetModuleResources(KelvoraResources());
+        ResetModuleForTests();
         InstanceHandle = (HINSTANCE)(uintptr_t)0x31000001;
         LoadString(InstanceHandle, IDS_SECTION_NAME, SectionName, sizeof SectionName);
         LoadStringResources();
