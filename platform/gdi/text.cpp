@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/cp1252.h"
 #include "platform/gdi/gdi_private.h"
 
 using namespace gdi;
@@ -75,20 +76,6 @@ struct SizedFont {
 };
 
 namespace {
-
-// Windows-1252 bytes 0x80-0x9F; the rest are Latin-1 (and ASCII).  The
-// five unassigned bytes stay as their C1 controls and find no glyph.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-uint32_t CodePoint(uint8_t byte) {
-    if (byte >= 0x80 && byte < 0xA0) return kCp1252High[byte - 0x80];
-    return byte;
-}
 
 int Scale(int units, int em, int upm) {
     // Rounded to the nearest pixel, halves away from zero.
@@ -347,7 +334,7 @@ const Glyph& GlyphOf(SizedFont& s, uint8_t byte) {
         if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(s.em)) != 0) return g;
         f.currentEm = s.em;
     }
-    FT_UInt index = FT_Get_Char_Index(ft, CodePoint(byte));
+    FT_UInt index = FT_Get_Char_Index(ft, platform::Cp1252ToUnicode(byte));
     if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0)
         return g;
     if (s.emboldened) FT_GlyphSlot_Embolden(ft->glyph);

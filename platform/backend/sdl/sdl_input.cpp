@@ -2,6 +2,8 @@
 // characters.  See sdl_input.h.
 #include "platform/backend/sdl/sdl_input.h"
 
+#include "platform/common/cp1252.h"
+
 #include <cstdint>
 
 namespace sdl {
@@ -56,23 +58,6 @@ int KeypadIndex(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
         return scancode - SDL_SCANCODE_KP_1 + 1;
     if (scancode == SDL_SCANCODE_KP_PERIOD) return 10;
-    return -1;
-}
-
-// Windows-1252's bytes 0x80-0x9F, as Unicode code points (0: unassigned).
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-int ToWindows1252(uint32_t codePoint) {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
-        return static_cast<int>(codePoint);
-    if (codePoint < 0xA0) return -1;  // C1 controls: not characters in 1252
-    for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == codePoint) return 0x80 + i;
     return -1;
 }
 
@@ -149,7 +134,7 @@ std::string Utf8ToWindows1252(const char* text) {
         // Overlong forms would let a second spelling of a byte through.
         static constexpr uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
         if (!valid || codePoint < kMinimum[extra]) continue;
-        const int byte = ToWindows1252(codePoint);
+        const int byte = platform::UnicodeToCp1252(codePoint);
         if (byte >= 0) out.push_back(static_cast<char>(byte));
     }
     return out;
