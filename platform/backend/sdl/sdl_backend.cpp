@@ -250,6 +250,14 @@ void WindowOrigin(int* x, int* y) {
     if (g.window) SDL_GetWindowPosition(g.window, x, y);
 }
 
+// A typed character, for the caller to take after the event in hand.
+void QueueText(char c) {
+    backend::Event text;
+    text.kind = backend::EventKind::Text;
+    text.text = c;
+    g.pending.push_back(text);
+}
+
 // Fills event from an SDL event, or queues events for the caller to take;
 // false when the SDL event means nothing to the layer.
 bool Translate(const SDL_Event& in, backend::Event* out) {
@@ -265,23 +273,13 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
             if (in.type == SDL_KEYDOWN) {
                 // SDL's text input leaves out the characters of these keys;
                 // Windows types them after the key-down.
-                if (char c = ControlCharacter(key.scancode, key.mod)) {
-                    backend::Event text;
-                    text.kind = EventKind::Text;
-                    text.text = c;
-                    g.pending.push_back(text);
-                }
+                if (char c = ControlCharacter(key.scancode, key.mod)) QueueText(c);
             }
             return true;
         }
         case SDL_TEXTINPUT: {
             if (!TypesText(g.keyModifiers)) return false;
-            for (char c : Utf8ToWindows1252(in.text.text)) {
-                backend::Event text;
-                text.kind = EventKind::Text;
-                text.text = c;
-                g.pending.push_back(text);
-            }
+            for (char c : Utf8ToWindows1252(in.text.text)) QueueText(c);
             return false;
         }
         case SDL_MOUSEMOTION: {
