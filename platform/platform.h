@@ -285,6 +285,11 @@ struct PAINTSTRUCT {
 #define WS_SYSMENU 0x00080000L
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
 
 // GetWindowLong / GetWindowWord indices.
@@ -311,6 +316,20 @@ struct PAINTSTRUCT {
 // System metrics.
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4   // caption bar height, its bottom line included
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7  // width of a modal dialog frame's side
+#define SM_CYDLGFRAME 8
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CYMENU 15
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_CXSIZE 30     // the system-menu box
+#define SM_CYSIZE 31
 #define SM_PENWINDOWS 41
 
 // Messages.
@@ -333,16 +352,25 @@ struct PAINTSTRUCT {
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
+#define WM_CTLCOLOR 0x0019  // wParam: the control's DC; HIWORD(lParam): CTLCOLOR_*
+#define WM_NEXTDLGCTL 0x0028
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
+#define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
+#define WM_GETDLGCODE 0x0087
+#define WM_NCLBUTTONDOWN 0x00A1
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
-#define WM_COMMAND 0x0111
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111  // wParam: id; lParam: MAKELONG(control handle word, notification)
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
 #define WM_MOUSEMOVE 0x0200
@@ -355,6 +383,12 @@ struct PAINTSTRUCT {
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
 #define WM_USER 0x0400
 
 // WM_ACTIVATE word parameter.
@@ -363,7 +397,9 @@ struct PAINTSTRUCT {
 #define WA_CLICKACTIVE 2
 
 // System commands.
+#define SC_MOVE 0xF010
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 #define SC_SCREENSAVE 0xF140
 
 // Mouse-message key state (word parameter).
@@ -392,7 +428,10 @@ struct PAINTSTRUCT {
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_CAPITAL 0x14
 #define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
 #define VK_F4 0x73
 #define VK_F12 0x7B
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
@@ -498,6 +537,297 @@ LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* previous);
 // Runs the installed message-filter hooks; non-zero when one consumed msg.
 BOOL CallMsgFilter(MSG* msg, int code);
 
+// ===========================================================================
+// Dialogs (platform/user)
+//
+// Templates are C++ data of the module (ModuleResources.dialogs), found by
+// number.  Positions and sizes are dialog units: a horizontal unit is a
+// quarter of the dialog font's average character width (the 52 letters
+// A-Z, a-z measured together), a vertical one an eighth of its height.  The
+// font's point size is taken at the display's resolution (96 dpi unless the
+// desktop sets another, Xft.dpi).  A template's x, y are relative to the
+// owner's client area (DS_ABSALIGN: to the screen).
+// ===========================================================================
+
+typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+// Dialog styles.
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+
+// Control classes, as a template names them (case does not matter).
+#define DLGC_CLASS_BUTTON "BUTTON"
+#define DLGC_CLASS_STATIC "STATIC"
+#define DLGC_CLASS_EDIT "EDIT"
+#define DLGC_CLASS_COMBOBOX "COMBOBOX"
+
+struct DialogItemTemplate {
+    const char* className;  // "BUTTON", "STATIC", "EDIT", "COMBOBOX" or a registered class
+    const char* text;       // "&" marks the mnemonic; for SS_ICON the icon: "#100"
+    int id;                 // -1 for none (a static label, a group box)
+    DWORD style;            // WS_CHILD and WS_VISIBLE are implied
+    int x, y, cx, cy;       // dialog units
+};
+struct DialogTemplate {
+    UINT id;
+    DWORD style;            // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME ...
+    int x, y, cx, cy;       // dialog units
+    const char* caption;
+    const char* faceName;   // with DS_SETFONT; else the system font
+    int pointSize;
+    const DialogItemTemplate* items;
+    size_t itemCount;
+};
+
+// Runs a modal dialog: creates it from template name (MAKEINTRESOURCE(id))
+// owned by owner (0: none), disables the owner, runs its own message loop
+// (every message passes CallMsgFilter(msg, MSGF_DIALOGBOX) first, then
+// IsDialogMessage) until EndDialog, then enables and activates the owner
+// again.  Returns EndDialog's result, -1 when the dialog cannot be made.
+int DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc);
+int DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc,
+                   LPARAM param);
+// A modeless dialog (no loop): for tests and tools.  0 on failure.
+HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc);
+// Ends the modal dialog once the current message is handled.
+BOOL EndDialog(HWND dialog, int result);
+// The dialog's default processing: the dialog class's window procedure
+// calls the dialog procedure first and does this when it answers FALSE.
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Keyboard navigation for a dialog: Tab and Shift+Tab, arrows in a group,
+// mnemonics (Alt+letter anywhere, the letter alone where the focused control
+// does not want characters), Enter (the default push button), Escape
+// (WM_COMMAND IDCANCEL).  TRUE when msg was for the dialog and handled.
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemText(HWND dialog, int id, const char* text);
+int GetDlgItemText(HWND dialog, int id, char* buffer, int size);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+// The next (or previous) enabled, visible control with WS_TABSTOP, wrapping;
+// in a group: the next one up to the next WS_GROUP, wrapping in the group.
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// Dialog units to pixels, in place.
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+
+// Dialog messages.
+#define DM_GETDEFID (WM_USER + 0)  // HIWORD DC_HASDEFID, LOWORD the id
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
+// What a control wants of the dialog's keys (answers to WM_GETDLGCODE).
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// WM_CTLCOLOR types (HIWORD of lParam; LOWORD the control's handle word).
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
+// ===========================================================================
+// Controls (platform/user/controls): classes the platform registers.
+// A control tells its parent of a change with WM_COMMAND (id, MAKELONG(its
+// handle word, notification)).  A disabled control is drawn greyed, keeps
+// its state and takes no input.  Backgrounds come from WM_CTLCOLOR.
+// ===========================================================================
+
+// Buttons ("BUTTON").
+#define BS_PUSHBUTTON 0x00L
+#define BS_DEFPUSHBUTTON 0x01L
+#define BS_CHECKBOX 0x02L
+#define BS_AUTOCHECKBOX 0x03L
+#define BS_RADIOBUTTON 0x04L
+#define BS_3STATE 0x05L
+#define BS_AUTO3STATE 0x06L
+#define BS_GROUPBOX 0x07L
+#define BS_AUTORADIOBUTTON 0x09L
+#define BS_LEFTTEXT 0x20L
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)  // wParam BST_*
+#define BM_GETSTATE (WM_USER + 2)  // BST_* | BST_PUSHED | BST_FOCUS
+#define BM_SETSTATE (WM_USER + 3)  // wParam: pushed look on or off
+#define BM_SETSTYLE (WM_USER + 4)  // wParam: the new BS_ style; lParam: redraw
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+#define BST_INDETERMINATE 2
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+#define BN_CLICKED 0
+
+// Static controls ("STATIC").
+#define SS_LEFT 0x00L
+#define SS_CENTER 0x01L
+#define SS_RIGHT 0x02L
+#define SS_ICON 0x03L
+#define SS_BLACKRECT 0x04L
+#define SS_LEFTNOWORDWRAP 0x0CL
+#define SS_NOPREFIX 0x80L
+#define STM_SETICON (WM_USER + 0)  // wParam: the icon; answers the old one
+#define STM_GETICON (WM_USER + 1)
+
+// Single-line edit fields ("EDIT").
+#define ES_LEFT 0x0000L
+#define ES_UPPERCASE 0x0008L
+#define ES_LOWERCASE 0x0010L
+#define ES_PASSWORD 0x0020L  // one '*' per character; no copy or cut
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_READONLY 0x0800L
+#define EM_GETSEL (WM_USER + 0)      // MAKELONG(start, end)
+#define EM_SETSEL (WM_USER + 1)      // lParam MAKELONG(start, end); end -1: to the end
+#define EM_REPLACESEL (WM_USER + 18)  // lParam: text
+#define EM_LIMITTEXT (WM_USER + 21)  // wParam: most characters (0: the default, 30000)
+#define EM_SETPASSWORDCHAR (WM_USER + 28)
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
+
+// Drop-down lists ("COMBOBOX"); CBS_DROPDOWNLIST is the kind built here.
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBS_SORT 0x0100L
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CB_ADDSTRING (WM_USER + 3)     // lParam: text; answers the index
+#define CB_DELETESTRING (WM_USER + 4)
+#define CB_GETCOUNT (WM_USER + 6)
+#define CB_GETCURSEL (WM_USER + 7)     // CB_ERR when none is selected
+#define CB_GETLBTEXT (WM_USER + 8)
+#define CB_GETLBTEXTLEN (WM_USER + 9)
+#define CB_INSERTSTRING (WM_USER + 10)
+#define CB_RESETCONTENT (WM_USER + 11)
+#define CB_FINDSTRING (WM_USER + 12)
+#define CB_SELECTSTRING (WM_USER + 13)
+#define CB_SETCURSEL (WM_USER + 14)    // an index that does not exist: no selection, CB_ERR
+#define CB_SHOWDROPDOWN (WM_USER + 15)
+#define CB_GETDROPPEDSTATE (WM_USER + 23)
+#define CBN_SELCHANGE 1
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+
+// ===========================================================================
+// Message boxes, menus, icons and text layout (platform/user)
+// ===========================================================================
+
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_ABORTRETRYIGNORE 0x0002
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_RETRYCANCEL 0x0005
+#define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_APPLMODAL 0x0000
+#define MB_SYSTEMMODAL 0x1000
+#define MB_TASKMODAL 0x2000
+// A modal box owned by owner (disabled meanwhile): the text wrapped to a
+// sensible width, the icon, the buttons; Enter presses the default button,
+// Escape answers IDCANCEL where there is a Cancel (or only OK).  Returns the
+// ID* of the button, 0 when the box cannot be made.
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+BOOL MessageBeep(UINT type);
+
+// The system menu of a window with WS_SYSMENU: Move and Close.  It opens
+// from the system-menu box of a composed window's caption and on Alt+Space;
+// a greyed Close does nothing, from the menu, Alt+F4 or a native close
+// button.
+#define MF_BYCOMMAND 0x0000
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+HMENU GetSystemMenu(HWND window, BOOL revert);
+// Returns the item's previous MF_ state, -1 when there is no such item.
+int EnableMenuItem(HMENU menu, UINT id, UINT enable);
+// MF_ state of an item (MF_GRAYED etc.), -1 when there is no such item.
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
+
+// Icons are 32 x 32.  DrawIcon paints one with its transparent parts left.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
+// Text layout in the selected font.  "&x" underlines x (and "&&" is one
+// '&') unless DT_NOPREFIX; DT_WORDBREAK wraps at blanks to the rectangle's
+// width; '\n' breaks a line.  DT_CALCRECT only measures, setting the
+// rectangle's right and bottom.  Returns the height drawn.
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);
+
+// Font metrics of the font selected into dc.
+struct TEXTMETRIC {
+    int tmHeight;        // ascent + descent
+    int tmAscent;
+    int tmDescent;
+    int tmInternalLeading;
+    int tmExternalLeading;
+    int tmAveCharWidth;  // the width of 'x'
+    int tmMaxCharWidth;
+    int tmWeight;
+};
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+
+// System colours (GetSysColor) and their brushes.
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_WINDOWFRAME 6
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+COLORREF GetSysColor(int index);
+
 // Live windows and timers, for tests that prove a run leaks nothing.
 struct UserLiveCounts {
     int windows;
@@ -515,9 +845,20 @@ struct StringResource {
     UINT id;
     const char* text;
 };
+// An icon of the module: 32 x 32 pixels, rows top down, 0xAARRGGBB with
+// alpha 0 (transparent) or 255.
+struct IconResource {
+    UINT id;
+    const uint32_t* pixels;
+};
+struct DialogTemplate;
 struct ModuleResources {
     const StringResource* strings;
     size_t stringCount;
+    const DialogTemplate* dialogs;  // may be null
+    size_t dialogCount;
+    const IconResource* icons;      // may be null
+    size_t iconCount;
 };
 // The application hands its resource tables to the platform once, before
 // its entry point runs.
