@@ -11,31 +11,16 @@
 #include <new>
 #include <vector>
 
+#include "platform/common/box.h"
 #include "platform/common/handle_table.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/kernels.h"
 
 namespace gdi::detail {
 
-// Rectangles inside the engine are plain ints so arithmetic never wraps.
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool Empty() const { return right <= left || bottom <= top; }
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-inline Box Intersect(const Box& a, const Box& b) {
-    Box r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-    if (r.Empty()) return Box{};
-    return r;
-}
-inline Box Bound(const Box& a, const Box& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
+using platform::Bound;
+using platform::Box;
+using platform::Intersect;
 
 // The written areas of a colour bitmap since the window layer last took
 // them.  A handful of rectangles, merged when they overlap; when the list
