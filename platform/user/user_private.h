@@ -10,22 +10,17 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/common/box.h"
 #include "platform/common/handle_table.h"
 #include "platform/platform.h"
 
 namespace user::detail {
 
-// Rectangles inside the layer are plain ints so that arithmetic on them
-// never wraps; they become RECT only at the public calls.
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool Empty() const { return right <= left || bottom <= top; }
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-Box Intersect(const Box& a, const Box& b);
-Box Bound(const Box& a, const Box& b);  // the empty one does not count
-Box Offset(Box b, int dx, int dy);
+using platform::Bound;
+using platform::Box;
+using platform::Intersect;
+using platform::Offset;
+using platform::SizeBox;
 inline Box BoxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT RectOf(const Box& b);  // clamped to the 16-bit range
 
@@ -161,7 +156,13 @@ void SurfaceGeometry(Window* w, int* originX, int* originY, Box* clip);
 uint64_t Now();
 
 // --- windows ------------------------------------------------------------
+// The handle kept for each slot, for handles squeezed into a WORD.
+std::vector<HWND>& BySlot();
+Class* FindClass(const char* name);  // nullptr when no class has that name
+// Where a new top-level window goes in the z-order: the top of its band.
+size_t BandTop(Window* w);
 void InvalidateBox(Window* w, const Box& box, bool erase);  // children too
+void InvalidateAll(Window* w);
 void DropAllWindows();  // no messages: the layer is being reset
 void MakeDesktopWindow();
 void BringWindowToTopInternal(HWND window);

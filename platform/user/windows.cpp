@@ -1,8 +1,9 @@
-// Windows and classes: the class registry, creation and destruction, the
-// parent/owner tree and z-order, geometry, visibility, enabling, window
-// text and words, invalidation and painting, and DefWindowProc.
-// Composition of the pixels lives in composition.cpp, the queue in
-// messages.cpp, input, focus and the cursor in input.cpp.
+// Window records and look-ups: the layer's state, handles to records
+// (a handle squeezed into a WORD included), the parent chain, z-order,
+// relations, window words and text, and procedure tokens.  Classes are in
+// window_classes.cpp, creation, destruction and geometry in
+// window_lifecycle.cpp, painting in painting.cpp, DefWindowProc in
+// def_window_proc.cpp, the desktop window in desktop.cpp.
 #include <algorithm>
 #include <cstring>
 
@@ -22,7 +23,7 @@ State& S() {
 
 // Window handles that the application squeezed into a WORD (GetWindowWord
 // gives one) are found again through their slot, the handle's low word.
-static std::vector<HWND>& BySlot() {
+std::vector<HWND>& BySlot() {
     static std::vector<HWND> slots(65536, nullptr);
     return slots;
 }
@@ -84,28 +85,6 @@ void SurfaceGeometry(Window* w, int* originX, int* originY, Box* clip) {
     *originY = oy;
 }
 
-Box Intersect(const Box& a, const Box& b) {
-    Box r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-             std::min(a.bottom, b.bottom)};
-    if (r.Empty()) return Box{};
-    return r;
-}
-
-Box Bound(const Box& a, const Box& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-Box Offset(Box b, int dx, int dy) {
-    b.left += dx;
-    b.right += dx;
-    b.top += dy;
-    b.bottom += dy;
-    return b;
-}
-
 RECT RectOf(const Box& b) {
     auto c = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
     return RECT{c(b.left), c(b.top), c(b.right), c(b.bottom)};
@@ -115,7 +94,6 @@ uint64_t Now() {
     const State& s = S();
     return s.backend ? s.backend->now_ms() : 0;
 }
-
 // --- z-order ------------------------------------------------------------
 
 // A window owned by a topmost window shares its band, so that it can never
@@ -128,7 +106,7 @@ static bool InTopmostBand(Window* w) {
     return false;
 }
 
-static size_t BandTop(Window* w) {
+size_t BandTop(Window* w) {
     if (InTopmostBand(w)) return 0;
     const State& s = S();
     size_t i = 0;
@@ -162,107 +140,7 @@ static void BringToTop(HWND window) {
 }
 
 void BringWindowToTopInternal(HWND window) { BringToTop(window); }
-
-// --- invalidation ---------------------------------------------------------
-
-void InvalidateBox(Window* w, const Box& box, bool erase) {
-    Box b = Intersect(box, Box{0, 0, w->rect.Width(), w->rect.Height()});
-    if (b.Empty()) return;
-    w->update = Bound(w->update, b);
-    w->erase = w->erase || erase;
-    ++w->paintSerial;
-    // Children draw into the same pixels as their parent, which paints over
-    // them; they paint again afterwards, from their own background up.
-    for (HWND ch : w->children) {
-        Window* c = Find(ch);
-        if (!c || !(c->style & WS_VISIBLE)) continue;
-        Box cb = Offset(Intersect(b, c->rect), -c->rect.left, -c->rect.top);
-        if (!cb.Empty()) InvalidateBox(c, cb, true);
-    }
-}
-
-static void InvalidateAll(Window* w) {
-    InvalidateBox(w, Box{0, 0, w->rect.Width(), w->rect.Height()}, true);
-}
-
-// --- destruction ------------------------------------------------------------
-
-static void FreeWindow(HWND window) {
-    State& s = S();
-    Window* w = Find(window);
-    if (!w) return;
-    HWND h = w->self;
-    KillTimersOf(h);
-    PurgeMessagesOf(h);
-    for (size_t i = 0; i < s.dcs.size();) {
-        if (s.dcs[i].window == h) {
-            DeleteDC(s.dcs[i].dc);
-            s.dcs.erase(s.dcs.begin() + long(i));
-        } else {
-            ++i;
-        }
-    }
-    if (w->backing) DropBacking(w);
-    if ((w->style & WS_CHILD) && w->parent) {
-        if (Window* p = Find(w->parent)) std::erase(p->children, h);
-    } else {
-        std::erase(s.zorder, h);
-    }
-    // Windows it owned that outlived it (created during its destruction)
-    // lose their owner rather than point at a dead one.
-    for (HWND o : s.zorder)
-        if (Window* ow = Find(o); ow && ow->owner == h) ow->owner = nullptr;
-    if (w->cls) --w->cls->windows;
-    if (s.focus == h) s.focus = nullptr;
-    if (s.active == h) s.active = nullptr;
-    if (s.lastActive == h) s.lastActive = nullptr;
-    if (s.capture == h) s.capture = nullptr;
-    if (s.lastClick.window == h) s.lastClick = State::Click{};
-    BySlot()[FromHandle(h) & 0xFFFF] = nullptr;
-    s.windows.Remove(FromHandle(h));
-}
-
-// WM_DESTROY goes to a window before its children, WM_NCDESTROY after them.
-static void SendDestroy(HWND window) {
-    SendMessage(window, WM_DESTROY, 0, 0);
-    Window* w = Find(window);
-    if (!w) return;
-    std::vector<HWND> children = w->children;
-    for (HWND c : children) SendDestroy(c);
-    SendMessage(window, WM_NCDESTROY, 0, 0);
-    FreeWindow(window);
-}
-
-static void MarkDestroying(Window* w) {
-    w->destroying = true;
-    for (HWND c : w->children)
-        if (Window* cw = Find(c)) MarkDestroying(cw);
-}
-
-void DropAllWindows() {
-    State& s = S();
-    for (DcRecord& r : s.dcs) DeleteDC(r.dc);
-    s.dcs.clear();
-    s.windows.ForEach([](uintptr_t, Window& w) {
-        if (w.backing) DeleteObject(w.backing);
-        w.backing = nullptr;
-    });
-    s.windows.Clear();
-    std::fill(BySlot().begin(), BySlot().end(), nullptr);
-    s.zorder.clear();
-    s.desktopWindow = nullptr;
-    s.focus = s.active = s.lastActive = s.capture = nullptr;
-    s.appActive = false;
-}
-
-// --- classes ----------------------------------------------------------------
-
-static Class* FindClass(const char* name) {
-    if (!name) return nullptr;
-    for (auto& c : S().classes)
-        if (lstrcmpi(c->name.c_str(), name) == 0) return c.get();
-    return nullptr;
-}
+// --- procedure tokens ------------------------------------------------------
 
 // Procedures become 32-bit tokens for GetWindowLong: a pointer does not fit
 // a LONG.  A token sign-extends to an address no code ever has.
@@ -297,307 +175,6 @@ WNDPROC ProcOfToken(uintptr_t value) {
 using namespace user::detail;
 using platform::FromHandle;
 using platform::ToHandle;
-
-// ===========================================================================
-// Classes
-// ===========================================================================
-
-ATOM RegisterClass(const WNDCLASS* wc) {
-    State& s = S();
-    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName) return 0;
-    if (FindClass(wc->lpszClassName)) return 0;
-    if (wc->cbWndExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra < 0) return 0;
-    auto c = std::make_unique<Class>();
-    c->name = wc->lpszClassName;
-    c->style = wc->style;
-    c->proc = wc->lpfnWndProc;
-    c->instance = wc->hInstance;
-    c->icon = wc->hIcon;
-    c->cursor = wc->hCursor;
-    c->background = wc->hbrBackground;
-    c->classExtra = wc->cbClsExtra;
-    c->windowExtra = wc->cbWndExtra;
-    c->atom = s.nextAtom++;
-    if (s.nextAtom == 0) s.nextAtom = 0xC000;
-    ATOM atom = c->atom;
-    s.classes.push_back(std::move(c));
-    return atom;
-}
-
-BOOL UnregisterClass(const char* className, HINSTANCE) {
-    State& s = S();
-    Class* c = FindClass(className);
-    if (!c || c->windows > 0) return FALSE;
-    std::erase_if(s.classes, [&](const std::unique_ptr<Class>& p) { return p.get() == c; });
-    return TRUE;
-}
-
-// ===========================================================================
-// Creation and destruction
-// ===========================================================================
-
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
-                    int x, int y, int width, int height, HWND parent, HMENU menu,
-                    HINSTANCE instance, void* param) {
-    State& s = S();
-    if (!s.initialised) return nullptr;
-    Class* cls = FindClass(className);
-    if (!cls) return nullptr;
-
-    HWND parentHandle = nullptr, ownerHandle = nullptr;
-    if (style & WS_CHILD) {
-        Window* p = Find(parent);
-        if (!p) return nullptr;
-        if (p->desktop) {
-            style &= ~DWORD(WS_CHILD);  // a child of the desktop is a top-level window
-        } else {
-            parentHandle = p->self;
-        }
-    } else if (parent) {
-        Window* o = Find(parent);
-        if (!o) return nullptr;
-        if (!o->desktop) ownerHandle = TopLevelOf(o)->self;
-    }
-
-    auto record = std::make_unique<Window>();
-    width = std::clamp(width, 0, 32767);
-    height = std::clamp(height, 0, 32767);
-    x = std::clamp(x, -32768, 32767 - width);
-    y = std::clamp(y, -32768, 32767 - height);
-    record->cls = cls;
-    record->proc = cls->proc;
-    record->style = style & ~DWORD(WS_VISIBLE);  // shown once WM_CREATE has run
-    record->exStyle = exStyle;
-    record->parent = parentHandle;
-    record->owner = ownerHandle;
-    record->rect = {x, y, x + width, y + height};
-    record->text = windowName ? windowName : "";
-    record->id = (style & WS_CHILD) ? WORD(reinterpret_cast<uintptr_t>(menu)) : 0;
-    record->instance = instance;
-    record->extra.assign(size_t(cls->windowExtra), 0);
-    uintptr_t value = s.windows.Add(std::move(record));
-    if (!value) return nullptr;
-    HWND h = ToHandle<HWND>(value);
-    Window* w = Find(h);
-    w->self = h;
-    BySlot()[value & 0xFFFF] = h;
-    ++cls->windows;
-
-    if (parentHandle) {
-        // Children are kept in creation order, the first on top: that order
-        // is the order of keyboard navigation.
-        Find(parentHandle)->children.push_back(h);
-    } else {
-        s.zorder.insert(s.zorder.begin() + long(BandTop(w)), h);
-        if (!MakeBacking(w)) {
-            FreeWindow(h);
-            return nullptr;
-        }
-        w->fresh = true;
-        FillFromBelow(w);
-    }
-
-    CREATESTRUCT cs = {param, instance, menu, parent, height, width, y, x, LONG(style),
-                       windowName, className, exStyle};
-    if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
-        (Find(h) && SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)) {
-        DestroyWindow(h);
-        return nullptr;
-    }
-    if (!Find(h)) return nullptr;
-    if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
-    return Find(h) ? h : nullptr;
-}
-
-BOOL DestroyWindow(HWND window) {
-    State& s = S();
-    Window* w = Find(window);
-    if (!w || w->desktop || w->destroying) return FALSE;
-    HWND h = w->self;
-    if (!(w->style & WS_CHILD)) {
-        std::vector<HWND> owned;
-        for (HWND o : s.zorder)
-            if (Window* ow = Find(o); ow && ow->owner == h) owned.push_back(o);
-        for (HWND o : owned) DestroyWindow(o);
-        w = Find(h);
-        if (!w || w->destroying) return TRUE;
-    }
-    bool visible = IsVisibleChain(w);
-    MarkDestroying(w);
-    OnWindowGone(h);
-    w = Find(h);
-    if (!w) return TRUE;
-    if (visible) {
-        if (w->style & WS_CHILD) {
-            if (Window* p = Find(w->parent)) InvalidateBox(p, w->rect, true);
-        } else {
-            MarkScreen(w->rect);
-        }
-    }
-    SendDestroy(h);
-    return TRUE;
-}
-
-BOOL IsWindow(HWND window) { return Find(window) != nullptr; }
-BOOL IsWindowVisible(HWND window) {
-    Window* w = Find(window);
-    return w && IsVisibleChain(w);
-}
-BOOL IsWindowEnabled(HWND window) {
-    Window* w = Find(window);
-    return w && !(w->style & WS_DISABLED);
-}
-
-BOOL EnableWindow(HWND window, BOOL enable) {
-    State& s = S();
-    Window* w = Find(window);
-    if (!w) return FALSE;
-    HWND h = w->self;
-    bool wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (bool(enable) == !wasDisabled) return wasDisabled;
-    if (enable) {
-        w->style &= ~DWORD(WS_DISABLED);
-    } else {
-        w->style |= WS_DISABLED;
-        if (s.capture && IsDescendant(s.capture, h)) s.capture = nullptr;
-        if (s.focus && IsDescendant(s.focus, h)) SetFocus(nullptr);
-    }
-    SendMessage(h, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    return wasDisabled;
-}
-
-BOOL ShowWindow(HWND window, int command) {
-    State& s = S();
-    Window* w = Find(window);
-    if (!w || w->desktop) return FALSE;
-    HWND h = w->self;
-    bool was = (w->style & WS_VISIBLE) != 0;
-    bool show = command != SW_HIDE;
-    // "No activate" forms of the command: show-no-activate, minimised, show-NA.
-    bool activate = show && command != 4 && command != 7 && command != 8 && command != 2 &&
-                    command != 6;
-    bool topLevel = !(w->style & WS_CHILD);
-    if (show != was) {
-        SendMessage(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-        w = Find(h);
-        if (!w) return was;
-    }
-    if (show && !was) {
-        if (topLevel && w->fresh) FillFromBelow(w);
-        w->fresh = false;
-        w->style |= WS_VISIBLE;
-        if (topLevel) MarkScreen(w->rect);
-        InvalidateAll(w);
-    } else if (!show && was) {
-        w->style &= ~DWORD(WS_VISIBLE);
-        if (topLevel) {
-            MarkScreen(w->rect);
-        } else if (Window* p = Find(w->parent)) {
-            InvalidateBox(p, w->rect, true);
-        }
-        OnWindowGone(h);
-    }
-    w = Find(h);
-    if (w && topLevel && activate && s.active != h && IsVisibleChain(w) &&
-        !(w->style & WS_DISABLED))
-        Activate(h, true);
-    return was;
-}
-
-BOOL UpdateWindow(HWND window) {
-    Window* w = Find(window);
-    if (!w) return FALSE;
-    HWND h = w->self;
-    if (IsVisibleChain(w) && !w->update.Empty()) SendMessage(h, WM_PAINT, 0, 0);
-    w = Find(h);
-    if (!w) return TRUE;
-    std::vector<HWND> children = w->children;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) UpdateWindow(*it);
-    return TRUE;
-}
-
-// ===========================================================================
-// Geometry
-// ===========================================================================
-
-BOOL GetClientRect(HWND window, RECT* rect) {
-    Window* w = Find(window);
-    if (!w || !rect) return FALSE;
-    *rect = RectOf(Box{0, 0, w->rect.Width(), w->rect.Height()});
-    return TRUE;
-}
-
-BOOL GetWindowRect(HWND window, RECT* rect) {
-    Window* w = Find(window);
-    if (!w || !rect) return FALSE;
-    *rect = RectOf(ScreenRectOf(w));
-    return TRUE;
-}
-
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    Window* w = Find(window);
-    if (!w || w->desktop) return FALSE;
-    HWND h = w->self;
-    width = std::clamp(width, 0, 32767);
-    height = std::clamp(height, 0, 32767);
-    x = std::clamp(x, -32768, 32767 - width);
-    y = std::clamp(y, -32768, 32767 - height);
-    Box old = w->rect;
-    Box now = {x, y, x + width, y + height};
-    bool moved = old.left != x || old.top != y;
-    bool sized = old.Width() != width || old.Height() != height;
-    if (!moved && !sized) {
-        if (repaint) InvalidateAll(w);
-        return TRUE;
-    }
-    bool visible = (w->style & WS_VISIBLE) != 0;
-    if (!(w->style & WS_CHILD)) {
-        if (visible) MarkScreen(old);
-        w->rect = now;
-        if (sized) ResizeBacking(w, old.Width(), old.Height());
-        if (visible) MarkScreen(now);
-        if (sized && (repaint || (w->cls->style & (CS_HREDRAW | CS_VREDRAW)))) InvalidateAll(w);
-    } else {
-        w->rect = now;
-        if (repaint && visible) {
-            if (Window* p = Find(w->parent)) {
-                InvalidateBox(p, old, true);
-                InvalidateBox(p, now, true);
-            }
-        }
-    }
-    if (moved) SendMessage(h, WM_MOVE, 0, MAKELPARAM(x, y));
-    if (sized && Find(h)) SendMessage(h, WM_SIZE, 0, MAKELPARAM(width, height));
-    return TRUE;
-}
-
-BOOL ClientToScreen(HWND window, POINT* point) {
-    Window* w = Find(window);
-    if (!w || !point) return FALSE;
-    Box r = ScreenRectOf(w);
-    point->x = int16_t(point->x + r.left);
-    point->y = int16_t(point->y + r.top);
-    return TRUE;
-}
-
-BOOL ScreenToClient(HWND window, POINT* point) {
-    Window* w = Find(window);
-    if (!w || !point) return FALSE;
-    Box r = ScreenRectOf(w);
-    point->x = int16_t(point->x - r.left);
-    point->y = int16_t(point->y - r.top);
-    return TRUE;
-}
-
-int GetSystemMetrics(int index) {
-    const State& s = S();
-    switch (index) {
-    case SM_CXSCREEN: return s.width;
-    case SM_CYSCREEN: return s.height;
-    case SM_PENWINDOWS: return 0;
-    default: return 0;
-    }
-}
 
 // ===========================================================================
 // Relations
@@ -712,140 +289,6 @@ int GetWindowText(HWND window, char* buffer, int size) {
     if (!Find(window)) return 0;
     return int(SendMessage(window, WM_GETTEXT, WPARAM(size), reinterpret_cast<LPARAM>(buffer)));
 }
-
-// ===========================================================================
-// Invalidation and painting
-// ===========================================================================
-
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    if (!window) {
-        // No window: every window is to be painted again, as after a
-        // change of the whole display.
-        for (HWND h : S().zorder)
-            if (Window* top = Find(h)) InvalidateAll(top);
-        return S().initialised ? TRUE : FALSE;
-    }
-    Window* w = Find(window);
-    if (!w) return FALSE;
-    Box b = rect ? BoxOf(*rect) : Box{0, 0, w->rect.Width(), w->rect.Height()};
-    if (w->desktop) {
-        MarkScreen(b);
-        return TRUE;
-    }
-    InvalidateBox(w, b, erase != 0);
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND window, const RECT* rect) {
-    Window* w = Find(window);
-    if (!w) return FALSE;
-    // One bounding rectangle is kept: it only shrinks when the validated
-    // part covers it whole.
-    bool covered = true;
-    if (rect) {
-        Box kept = Intersect(w->update, BoxOf(*rect));
-        covered = kept.Width() == w->update.Width() && kept.Height() == w->update.Height();
-    }
-    if (covered) {
-        w->update = Box{};
-        w->erase = false;
-        ++w->paintSerial;
-    }
-    return TRUE;
-}
-
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-    Window* w = Find(window);
-    if (!w || !paint) return nullptr;
-    HWND h = w->self;
-    Box area = w->update;
-    bool erase = w->erase;
-    w->update = Box{};
-    w->erase = false;
-    ++w->paintSerial;
-    HDC dc = MakeWindowDC(w, &area);
-    paint->hdc = dc;
-    paint->rcPaint = RectOf(area);
-    paint->fErase = FALSE;
-    if (erase && dc) paint->fErase = SendMessage(h, WM_ERASEBKGND, WPARAM(dc), 0) == 0;
-    return dc;
-}
-
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (!paint) return FALSE;
-    ReleaseDC(window, paint->hdc);
-    return TRUE;
-}
-
-// ===========================================================================
-// Default processing
-// ===========================================================================
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = Find(window);
-    if (!w) return 0;
-    HWND h = w->self;
-    switch (message) {
-    case WM_NCCREATE: return TRUE;
-    case WM_CLOSE: DestroyWindow(h); return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && ((lParam & (LPARAM(1) << 29)) || S().keyDown[VK_MENU]))
-            SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(h, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SETCURSOR: {
-        // The parent may decide first; a window sets the cursor only for
-        // itself, so that a child under the cursor gets its own.
-        if ((w->style & WS_CHILD) && w->parent &&
-            SendMessage(w->parent, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
-        w = Find(h);
-        if (!w) return FALSE;
-        HWND under = reinterpret_cast<HWND>(wParam);
-        if (under && Find(under) != w) return FALSE;
-        SetCursor(w->cls->cursor);
-        return TRUE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: {
-        if (w->cls->background) {
-            RECT r = RectOf(Box{0, 0, w->rect.Width(), w->rect.Height()});
-            FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background);
-        }
-        return 1;
-    }
-    case WM_NCACTIVATE: return TRUE;
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        return TRUE;
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lParam);
-        int size = int(wParam);
-        if (!buffer || size <= 0) return 0;
-        int n = std::min(int(w->text.size()), size - 1);
-        std::memcpy(buffer, w->text.data(), size_t(n));
-        buffer[n] = 0;
-        return n;
-    }
-    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-    default: return 0;
-    }
-}
-
-LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC real = ProcOfToken(reinterpret_cast<uintptr_t>(proc));
-    if (!real) real = proc;
-    if (!real) return 0;
-    return real(window, message, wParam, lParam);
-}
-
 UserLiveCounts GetUserLiveCounts() {
     const State& s = S();
     UserLiveCounts c;
@@ -854,29 +297,3 @@ UserLiveCounts GetUserLiveCounts() {
     c.classes = int(s.classes.size());
     return c;
 }
-
-namespace user::detail {
-
-// The desktop window stands for the screen: it covers it, draws on the
-// desktop picture and is never destroyed by the application.
-void MakeDesktopWindow() {
-    State& s = S();
-    static Class desktopClass = [] {
-        Class c;
-        c.name = "#desktop";
-        c.proc = DefWindowProc;
-        return c;
-    }();
-    auto record = std::make_unique<Window>();
-    record->cls = &desktopClass;
-    record->proc = DefWindowProc;
-    record->style = WS_VISIBLE | WS_POPUP;
-    record->rect = {0, 0, s.width, s.height};
-    record->desktop = true;
-    uintptr_t value = s.windows.Add(std::move(record));
-    s.desktopWindow = ToHandle<HWND>(value);
-    Find(s.desktopWindow)->self = s.desktopWindow;
-    BySlot()[value & 0xFFFF] = s.desktopWindow;
-}
-
-}  // namespace user::detail
