@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/backend/headless/headless.h"
+#include "platform/testing/harness.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "saver/ball_table.h"

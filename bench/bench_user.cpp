@@ -4,7 +4,7 @@
 // the raster engine's and is measured by its own benchmark.
 #include <benchmark/benchmark.h>
 
-#include "platform/backend/headless/headless.h"
+#include "platform/testing/harness.h"
 #include "platform/platform.h"
 #include "platform/user/user_internal.h"
 

@@ -12,7 +12,7 @@
 #include "saver/paint.h"
 #include "saver/stored_lines.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
+#include "saverbase/saver_base.h"
 
 int16_t SaverState;
 int16_t CurrentLine;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "saverbase/saver_base.h"
 
+HINSTANCE InstanceHandle;
+HWND SaverWindow;
 MouseOriginPoint MouseOrigin;
 int16_t MouseOriginSet;
 int16_t Closing;
@@ -81,7 +83,7 @@ LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-void ResetShellForTests() {
+void ResetSaverBaseForTests() {
     memset(&MouseOrigin, 0, sizeof MouseOrigin);
     MouseOriginSet = 0;
     Closing = 0;

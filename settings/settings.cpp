@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "saverbase/saver_base.h"
 
 SaverSettings Settings;
 

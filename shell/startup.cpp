@@ -12,8 +12,6 @@
 #include "settings/settings.h"
 #include "shell/shell.h"
 
-HINSTANCE InstanceHandle;
-HWND SaverWindow;
 UINT HelpMessage;
 
 static HOOKPROC HookInstance;
@@ -85,7 +83,7 @@ void ResetModuleForTests() {
     ResetSaverWindowForTests();
     ResetDropForTests();
     ResetDemoraliserForTests();
-    ResetShellForTests();
+    ResetSaverBaseForTests();
     SetModuleResources(KelvoraResources());
 }
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/headless.h"
+#include "platform/testing/harness.h"
 #include "platform/image/png.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"

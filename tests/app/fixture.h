@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/headless.h"
+#include "platform/testing/harness.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "saver/ball_table.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/backend/headless/headless.h"
+#include "platform/testing/harness.h"
 #include "platform/platform.h"
 #include "platform/user/user_internal.h"
 

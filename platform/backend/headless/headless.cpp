@@ -1,7 +1,8 @@
 // The headless backend: an in-memory screen that keeps what was presented,
 // a virtual clock moved only by the caller (or by a wait that would sleep),
-// injected input, and RunFor, a message loop in virtual time.  The window
-// layer does the composing; this only keeps the pixels and the time.
+// and injected input.  The window layer does the composing; this only keeps
+// the pixels and the time.  What drives the message loop for tests is the
+// harness's (platform/testing).
 #include "platform/backend/headless/headless.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 #include <deque>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
-#include "platform/image/png.h"
-#include "platform/platform.h"
-#include "platform/user/user_internal.h"
 
 namespace headless {
 namespace {
@@ -140,8 +137,9 @@ const backend::Backend kBackend = {
 
 }  // namespace
 
-void Install(int width, int height) {
-    user::Shutdown();
+const backend::Backend* Backend() { return &kBackend; }
+
+void Reset(int width, int height) {
     Screen& h = H();
     h.width = std::clamp(width, 1, 32767);
     h.height = std::clamp(height, 1, 32767);
@@ -155,17 +153,9 @@ void Install(int width, int height) {
     h.presented.clear();
     h.cursorShown = true;
     h.idleFailures = 0;
-    backend::Install(&kBackend);
-    // Every test starts with no drawing objects left from the one before.
-    gdi::ResetForTests();
-    char error[256];
-    if (!user::Init(error, sizeof error)) {
-        std::fprintf(stderr, "headless: cannot start the window layer: %s\n", error);
-        std::abort();
-    }
 }
 
-void SetDesktop(const uint32_t* pixels, int width, int height, int stride) {
+void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride) {
     Screen& h = H();
     std::fill(h.desktop.begin(), h.desktop.end(), 0u);
     if (pixels)
@@ -173,7 +163,6 @@ void SetDesktop(const uint32_t* pixels, int width, int height, int stride) {
             for (int x = 0; x < std::min(width, h.width); ++x)
                 h.desktop[size_t(y) * size_t(h.width) + size_t(x)] =
                     pixels[size_t(y) * size_t(stride) + size_t(x)] & 0xFFFFFFu;
-    if (backend::Current() == &kBackend) user::ReloadDesktop();
 }
 
 void SetCalendarBase(int64_t unixSeconds) { H().calendarBase = unixSeconds; }
@@ -192,48 +181,12 @@ void AdvanceClockTo(uint64_t ms) {
     if (ms > h.clock) h.clock = ms;
 }
 
-bool RunFor(uint32_t ms, int* exitCode) {
-    Screen& h = H();
-    uint64_t end = h.clock + ms;
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                if (exitCode) *exitCode = int(msg.wParam);
-                user::FlushScreen();
-                return false;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (h.clock >= end) {
-            user::FlushScreen();
-            return true;
-        }
-        if (!user::Idle(std::min(user::NextTimerDue(), end))) h.clock = end;
-    }
-}
-
-uint32_t ScreenPixel(int x, int y) {
-    user::FlushScreen();
-    const Screen& h = H();
-    if (x < 0 || y < 0 || x >= h.width || y >= h.height) return 0;
-    return h.pixels[size_t(y) * size_t(h.width) + size_t(x)];
-}
-
-const uint32_t* ScreenPixels(int* width, int* height, int* stride) {
-    user::FlushScreen();
+const uint32_t* PresentedPixels(int* width, int* height, int* stride) {
     const Screen& h = H();
     if (width) *width = h.width;
     if (height) *height = h.height;
     if (stride) *stride = h.width;
     return h.pixels.data();
-}
-
-bool WriteScreenPng(const char* path, std::string* error) {
-    user::FlushScreen();
-    const Screen& h = H();
-    return image::WritePng(path, h.pixels.data(), h.width, h.height, h.width, error);
 }
 
 std::vector<backend::Rect> TakePresentedRects() {

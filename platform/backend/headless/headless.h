@@ -1,22 +1,25 @@
-// The headless screen: an in-memory screen of any size, a virtual clock that
-// only moves when told, injected input, pixel read-back and PNG output.
-// Tests and the kelvora-headless tool use it in place of a real display.
+// The headless backend: an in-memory screen of any size that keeps what was
+// presented, a virtual clock that only moves when told, and injected input.
+// It only fills the backend table; the harness that installs it under the
+// window layer and drives the message loop for tests and tools is
+// platform/testing/harness.h.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
 
 namespace headless {
 
-// Installs the headless backend with a black screen of width x height and
-// the clock at 0 ms.  Resets the window layer, so every test starts clean.
-void Install(int width, int height);
-// The picture on the screen before the first window (0x00RRGGBB); sizes
-// that differ from the screen are cropped or padded with black.
-void SetDesktop(const uint32_t* pixels, int width, int height, int stride);
+const backend::Backend* Backend();
+
+// A black screen of width x height, the clock at 0 ms, no events, no hook.
+void Reset(int width, int height);
+// The picture on the screen before the first window (0x00RRGGBB), given to
+// the layer when it grabs the desktop; sizes that differ from the screen
+// are cropped or padded with black.
+void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride);
 // The calendar time at clock 0 ms; it advances with the virtual clock.
 void SetCalendarBase(int64_t unixSeconds);
 
@@ -32,17 +35,8 @@ using WaitHook = bool (*)(uint64_t deadline, backend::Event* event, void* contex
 void SetWaitHook(WaitHook hook, void* context);
 void AdvanceClockTo(uint64_t ms);
 
-// Runs the message loop (PeekMessage, TranslateMessage, DispatchMessage) in
-// virtual time for ms milliseconds, delivering every message and timer that
-// falls due, in order.  Returns false when WM_QUIT was seen (exit code in
-// *exitCode if given).
-bool RunFor(uint32_t ms, int* exitCode = nullptr);
-
-// Composes and presents what changed, then reads the screen.
-uint32_t ScreenPixel(int x, int y);  // 0x00RRGGBB
-const uint32_t* ScreenPixels(int* width, int* height, int* stride);
-bool WriteScreenPng(const char* path, std::string* error = nullptr);
-
+// What has been presented so far (0x00RRGGBB), without composing anything.
+const uint32_t* PresentedPixels(int* width, int* height, int* stride);
 // For tests of presentation: the rectangles presented since the last call
 // (in order; a long run keeps only the latest thousands), clearing the
 // record; and whether the cursor is shown.
