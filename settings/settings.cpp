@@ -7,6 +7,7 @@
 
 #include "resources/resources.h"
 #include "saverbase/saver_base.h"
+#include "settings/overrides.h"
 
 SaverSettings Settings;
 
@@ -90,6 +91,8 @@ void LoadSettings() {
                             IniFileName);
     text[10] = '\0';
     strcpy(Settings.TotaliserPrefix, text);
+
+    ApplySettingOverrides();
 }
 
 void WriteIntSetting(const char* section, const char* key, int16_t value) {
@@ -98,4 +101,7 @@ void WriteIntSetting(const char* section, const char* key, int16_t value) {
     WritePrivateProfileString(section, key, text, IniFileName);
 }
 
-void ResetSettingsForTests() { memset(&Settings, 0, sizeof Settings); }
+void ResetSettingsForTests() {
+    memset(&Settings, 0, sizeof Settings);
+    ClearSettingOverrides();
+}

@@ -1,11 +1,39 @@
-// The kelvora program: the module on a real screen through SDL.
+// The kelvora program: the module on a real screen through SDL, behind the
+// command line a Linux user expects (--help, --version, the hack flags of
+// the XScreenSaver daemon, settings for one run).
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
+#include "settings/overrides.h"
+#include "shell/command_line.h"
+#include "shell/version.h"
 
 int main(int argc, char** argv) {
+    ParsedCommandLine command = ParseCommandLine(argc, argv, getenv("XSCREENSAVER_WINDOW"));
+    switch (command.kind) {
+    case CommandKind::Help:
+        fputs(CommandLineHelp().c_str(), stdout);
+        return 0;
+    case CommandKind::Version:
+        printf("kelvora %s\n", KELVORA_VERSION);
+        return 0;
+    case CommandKind::Error:
+        fprintf(stderr, "kelvora: %s\n", command.error.c_str());
+        return 2;
+    case CommandKind::Run:
+        break;
+    }
+    for (const auto& [key, value] : command.overrides) OverrideSetting(key.c_str(), value.c_str());
+
+    if (command.hack != HackTarget::None) {
+        fprintf(stderr, "kelvora: hack mode is not available yet\n");
+        return 2;
+    }
     SetModuleResources(KelvoraResources());
     backend::Install(sdl::SdlBackend());
-    return kernel::RunModule(argc, argv, "QUIRN");
+    return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");
 }
