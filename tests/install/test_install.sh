@@ -1,0 +1,87 @@
+# `cmake --install` into a fresh prefix lays out every file a desktop looks
+# for, and each of them is well-formed: the hack's link reaches the program,
+# the XScreenSaver settings parse, the desktop entries validate, the icons
+# have their sizes and the manual page renders without a warning.
+#   bash tests/install/test_install.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: $0 BUILD_DIR}
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+    echo "FAIL install: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
+    { cat "$prefix.log" >&2; rm -f "$prefix.log"; fail "cmake --install failed"; }
+rm -f "$prefix.log"
+
+for file in \
+    bin/kelvora \
+    libexec/xscreensaver/kelvora \
+    share/xscreensaver/config/kelvora.xml \
+    share/applications/kelvora.desktop \
+    share/applications/screensavers/kelvora.desktop \
+    share/icons/hicolor/32x32/apps/kelvora.png \
+    share/icons/hicolor/48x48/apps/kelvora.png \
+    share/icons/hicolor/256x256/apps/kelvora.png \
+    share/man/man6/kelvora.6; do
+    [ -e "$prefix/$file" ] || fail "$file is missing"
+done
+
+# The hack is a relative link to the program, so the tree may move.
+hack="$prefix/libexec/xscreensaver/kelvora"
+[ -L "$hack" ] || fail "the hack is not a link"
+case $(readlink "$hack") in /*) fail "the hack's link is absolute: $(readlink "$hack")" ;; esac
+[ "$(readlink -f "$hack")" = "$(readlink -f "$prefix/bin/kelvora")" ] ||
+    fail "the hack links to $(readlink -f "$hack")"
+[ -x "$prefix/bin/kelvora" ] || fail "bin/kelvora is not executable"
+version=$("$hack" --version) || fail "the installed program does not run"
+[ "$version" = "kelvora ${KELVORA_VERSION:-}" ] || fail "--version says '$version'"
+
+# XScreenSaver's settings.
+xml="$prefix/share/xscreensaver/config/kelvora.xml"
+if command -v xmllint >/dev/null; then
+    xmllint --noout "$xml" || fail "kelvora.xml does not parse"
+fi
+grep -q '<screensaver name="kelvora" _label="Kelvora">' "$xml" || fail "kelvora.xml names no kelvora"
+grep -q '<command arg="--root"/>' "$xml" || fail "kelvora.xml does not run --root"
+grep -q '<_description>' "$xml" || fail "kelvora.xml has no description"
+
+# The desktop entries.
+entry="$prefix/share/applications/kelvora.desktop"
+saver="$prefix/share/applications/screensavers/kelvora.desktop"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "kelvora.desktop does not validate"
+    desktop-file-validate "$saver" || fail "screensavers/kelvora.desktop does not validate"
+fi
+grep -qx 'Exec=kelvora' "$entry" || fail "kelvora.desktop does not open the configuration"
+grep -qx 'Categories=Settings;DesktopSettings;' "$entry" || fail "kelvora.desktop's categories"
+grep -qx 'Icon=kelvora' "$entry" || fail "kelvora.desktop has no icon"
+grep -qx 'Exec=kelvora --root' "$saver" || fail "the screensaver entry does not run --root"
+
+# Each icon a PNG of its size, with an alpha channel (colour type 6).
+for size in 32 48 256; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/kelvora.png"
+    header=$(od -An -tx1 -j0 -N8 "$png" | tr -d ' \n')
+    [ "$header" = 89504e470d0a1a0a ] || fail "the ${size}x${size} icon is not a PNG"
+    read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+        awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+    [ "$width" = "$size" ] && [ "$height" = "$size" ] ||
+        fail "the ${size}x${size} icon is ${width}x${height}"
+    colourType=$(od -An -tu1 -j25 -N1 "$png" | tr -d ' ')
+    [ "$colourType" = 6 ] || fail "the ${size}x${size} icon has no alpha channel"
+done
+
+# The manual page: no warning from groff, none from man.
+page="$prefix/share/man/man6/kelvora.6"
+warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff failed on the page"
+[ -z "$warnings" ] || fail "groff warns about the page: $warnings"
+if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
+        fail "man -l failed"
+    [ -z "$warnings" ] || fail "man warns about the page: $warnings"
+fi
+grep -q "kelvora ${KELVORA_VERSION:-}" "$page" || fail "the page does not carry the version"
+echo "install: every file in place under $prefix"

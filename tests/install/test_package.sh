@@ -1,0 +1,45 @@
+# `cpack -G DEB` builds a Debian package that holds every installed file
+# under /usr and depends on the libraries the program links.
+#   bash tests/install/test_package.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: $0 BUILD_DIR}
+out=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-package.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+fail() {
+    echo "FAIL package: $*" >&2
+    exit 1
+}
+
+command -v dpkg-deb >/dev/null || { echo "package: no dpkg-deb here; skipped"; exit 0; }
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
+    { cat "$out/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$out"/*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "cpack made no .deb"
+
+contents=$(dpkg-deb -c "$deb")
+for file in \
+    ./usr/bin/kelvora \
+    ./usr/libexec/xscreensaver/kelvora \
+    ./usr/share/xscreensaver/config/kelvora.xml \
+    ./usr/share/applications/kelvora.desktop \
+    ./usr/share/applications/screensavers/kelvora.desktop \
+    ./usr/share/icons/hicolor/32x32/apps/kelvora.png \
+    ./usr/share/icons/hicolor/48x48/apps/kelvora.png \
+    ./usr/share/icons/hicolor/256x256/apps/kelvora.png \
+    ./usr/share/man/man6/kelvora.6; do
+    grep -q " $file\( \|$\)" <<<"$contents" || fail "the package lacks $file"
+done
+grep -q " ./usr/libexec/xscreensaver/kelvora -> ../../bin/kelvora" <<<"$contents" ||
+    fail "the hack is not a relative link in the package"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+# libpng is not among them: only the tools write PNG files, and the
+# linker keeps no library the program does not call.
+for library in libsdl2 libfreetype6 libfontconfig1 libx11 fonts-liberation; do
+    grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = kelvora ] || fail "the package is not named kelvora"
+[ "$(dpkg-deb -f "$deb" Version)" = "${KELVORA_VERSION:-}" ] ||
+    fail "the package's version is $(dpkg-deb -f "$deb" Version)"
+echo "package: $(basename "$deb"), Depends: $depends"
