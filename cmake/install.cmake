@@ -11,7 +11,7 @@ string(REGEX REPLACE ".*\"(.*)\".*" "\\1" KELVORA_VERSION "${KELVORA_VERSION_LIN
 
 # --- files made at build time ------------------------------------------------
 add_executable(kelvora-icon tools/kelvora_icon.cpp)
-target_link_libraries(kelvora-icon PRIVATE kelvora_core platform_gdi)
+target_link_libraries(kelvora-icon PRIVATE kelvora_resources platform_gdi PkgConfig::LIBPNG)
 
 set(KELVORA_ICON_SIZES 32 48 256)
 set(KELVORA_ICON_FILES)
