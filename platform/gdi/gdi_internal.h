@@ -35,6 +35,10 @@ bool BitmapPixels(HBITMAP bitmap, Pixels* out);
 // owned and must outlive it.
 HDC CreateSurfaceDC(HBITMAP target, int originX, int originY, const RECT& clip);
 
+// TextOut that also writes only inside limit (in the device context's
+// coordinates) when limit is given: text laid out in a rectangle stays in it.
+BOOL TextOutClipped(HDC dc, int x, int y, const char* text, int count, const RECT* limit);
+
 // Every drawing call records the rectangles of a colour bitmap it wrote.
 // Takes (and clears) them: at most max rectangles, merged as needed so that
 // their union covers every written pixel.  Returns the count.

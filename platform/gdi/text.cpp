@@ -421,14 +421,43 @@ DWORD GetTextExtent(HDC handle, const char* text, int count) {
     return DWORD(MAKELONG(TextWidth(*s, text, count), s->ascent + s->descent));
 }
 
+BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
+    DC* dc = FindDC(handle);
+    if (!dc || !metrics) return FALSE;
+    SizedFont* s = FontOfDC(*dc);
+    if (!s) return FALSE;
+    const Face& f = *s->face;
+    TEXTMETRIC m = {};
+    m.tmAscent = s->ascent;
+    m.tmDescent = s->descent;
+    m.tmHeight = s->ascent + s->descent;
+    // The cell's room above the em is its internal leading; the face's
+    // own line gap is not added between lines, as on the original system.
+    m.tmInternalLeading = std::max(0, m.tmHeight - s->em);
+    m.tmExternalLeading = 0;
+    m.tmAveCharWidth = GlyphOf(*s, uint8_t('x')).advance;
+    m.tmMaxCharWidth = std::max(m.tmAveCharWidth, Scale(int(f.ft->max_advance_width), s->em, f.upm));
+    m.tmWeight = (s->emboldened || (f.ft->style_flags & FT_STYLE_FLAG_BOLD)) ? FW_BOLD : FW_NORMAL;
+    *metrics = m;
+    return TRUE;
+}
+
 BOOL TextOut(HDC handle, int x, int y, const char* text, int count) {
+    return gdi::TextOutClipped(handle, x, y, text, count, nullptr);
+}
+
+BOOL gdi::TextOutClipped(HDC handle, int x, int y, const char* text, int count,
+                         const RECT* limit) {
     DC* dc = FindDC(handle);
     Target target;
     if (!dc || count < 0 || (count > 0 && !text) || !ResolveTarget(*dc, &target)) return FALSE;
     SizedFont* s = FontOfDC(*dc);
     if (!s) return FALSE;
     Bitmap& b = *target.bitmap;
-    const Box& clip = target.clip;
+    Box clip = target.clip;
+    if (limit)
+        clip = Intersect(clip, Box{limit->left + target.originX, limit->top + target.originY,
+                                   limit->right + target.originX, limit->bottom + target.originY});
     int x0 = x + target.originX, y0 = y + target.originY;
     int baseline = y0 + s->ascent;
     int width = TextWidth(*s, text, count);
