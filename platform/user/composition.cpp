@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_private.h"
 
@@ -275,6 +276,7 @@ bool Init(char* error, size_t errorSize) {
     s.screen.assign(size_t(width) * size_t(height), 0);
     s.initialised = true;
     MakeDesktopWindow();
+    RegisterControlClasses();
     ResetInput();
     ReloadDesktop();  // marks the whole screen: the first present shows all of it
     return true;

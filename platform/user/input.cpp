@@ -91,12 +91,20 @@ static void OnText(const backend::Event& e) {
 
 // --- mouse ----------------------------------------------------------------
 
+// A control of the platform's classes that answers WM_NCHITTEST with -1
+// (transparent: a group box, a label) lets the mouse through to the
+// windows below it.
 static HWND ChildAt(Window* w, int x, int y) {
     for (HWND c : w->children) {
         Window* cw = Find(c);
         if (!cw || !(cw->style & WS_VISIBLE)) continue;
-        if (x >= cw->rect.left && x < cw->rect.right && y >= cw->rect.top && y < cw->rect.bottom)
+        if (x >= cw->rect.left && x < cw->rect.right && y >= cw->rect.top &&
+            y < cw->rect.bottom) {
+            if (cw->cls->system && SendMessage(c, WM_NCHITTEST, 0, 0) == -1) continue;
+            cw = Find(c);
+            if (!cw) return w->self;
             return ChildAt(cw, x - cw->rect.left, y - cw->rect.top);
+        }
     }
     return w->self;
 }

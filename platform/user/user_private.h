@@ -36,6 +36,7 @@ struct Class {
     int windowExtra = 0;
     ATOM atom = 0;
     int windows = 0;  // live windows of the class: it cannot go while any remain
+    bool system = false;  // registered by the platform: never unregistered, not counted
 };
 
 struct Window {

@@ -49,7 +49,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 BOOL UnregisterClass(const char* className, HINSTANCE) {
     State& s = S();
     Class* c = FindClass(className);
-    if (!c || c->windows > 0) return FALSE;
+    if (!c || c->windows > 0 || c->system) return FALSE;
     std::erase_if(s.classes, [&](const std::unique_ptr<Class>& p) { return p.get() == c; });
     return TRUE;
 }

@@ -294,6 +294,7 @@ UserLiveCounts GetUserLiveCounts() {
     UserLiveCounts c;
     c.windows = s.windows.Live() - (s.desktopWindow ? 1 : 0);
     c.timers = int(s.timers.size());
-    c.classes = int(s.classes.size());
+    c.classes = int(std::count_if(s.classes.begin(), s.classes.end(),
+                                  [](const std::unique_ptr<Class>& k) { return !k->system; }));
     return c;
 }
