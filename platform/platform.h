@@ -84,7 +84,11 @@ struct POINT {
 // A bare file name such as "control.ini" resolves in the Windows directory,
 // $XDG_CONFIG_HOME/kelvora/ (default ~/.config/kelvora/), created when first
 // written.  Section and key names compare without regard to case.  Values
-// are bytes.  Reads never fail: what cannot be read gives the default.
+// are Windows-1252 bytes; a file with a UTF-8 or UTF-16 byte-order mark is
+// read and written in its own encoding.  Reads never fail: what cannot be
+// read gives the default.  A write that cannot be made (a read-only file, a
+// lock held by another process for over 2 s) returns FALSE, leaves the file
+// whole and says why in one line on stderr.
 // ===========================================================================
 
 // The key's value as a decimal integer (leading blanks, optional sign, digits;
@@ -102,6 +106,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // The write is atomic: the old file stays whole if it cannot be made.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* text,
                                const char* file);
+// Writes count keys of one section in one atomic rewrite, as key by key would; all or none.
+BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
+                             const char* const* values, int count, const char* file);
 // The directory that bare file names resolve in (no trailing slash).
 // Returns the length written, 0 if no home can be found.
 UINT GetWindowsDirectory(char* buffer, UINT size);

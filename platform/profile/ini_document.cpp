@@ -21,30 +21,29 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 
 struct Line {
     size_t begin = 0;       // first byte of the line
-    size_t contentEnd = 0;  // end of the text, before "\r\n" or "\n"
+    size_t contentEnd = 0;  // end of the text, before the line ending
     size_t end = 0;         // after the line ending
-    bool newline = false;   // false on a last line that has no newline
+    bool newline = false;   // false on a last line that has no line ending
     LineKind kind = LineKind::Other;
     std::string_view name;  // section or key name, trimmed
     size_t equals = 0;      // position of '=' on a key line
 };
 
-// Splits off the line starting at pos and says what it is.
+// Splits off the line starting at pos and says what it is.  A line ends at
+// "\r\n", "\n" or a carriage return alone, the three conventions that
+// editors leave behind.
 Line ReadLine(std::string_view text, size_t pos) {
     Line line;
     line.begin = pos;
-    size_t newline = text.find('\n', pos);
-    if (newline == std::string_view::npos) {
+    size_t brk = text.find_first_of("\r\n", pos);
+    if (brk == std::string_view::npos) {
         line.end = line.contentEnd = text.size();
     } else {
-        line.end = newline + 1;
-        line.contentEnd = newline;
+        line.contentEnd = brk;
+        bool crlf = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n';
+        line.end = brk + (crlf ? 2 : 1);
         line.newline = true;
     }
-    // A carriage return before the newline belongs to the line ending, also
-    // in a file that mostly uses bare newlines, and also on a last line whose
-    // newline is missing: the line then means the same once one is added.
-    if (line.contentEnd > pos && text[line.contentEnd - 1] == '\r') --line.contentEnd;
 
     std::string_view content = text.substr(pos, line.contentEnd - pos);
     size_t first = 0;
@@ -85,10 +84,10 @@ std::string_view ValueOf(std::string_view text, const Line& line) {
 
 // New lines follow the file's own convention, decided by its first line.
 std::string_view LineEndingOf(std::string_view text) {
-    size_t newline = text.find('\n');
-    if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
-        return "\r\n";
-    return "\n";
+    size_t brk = text.find_first_of("\r\n");
+    if (brk == std::string_view::npos || text[brk] == '\n') return "\n";
+    if (brk + 1 < text.size() && text[brk + 1] == '\n') return "\r\n";
+    return "\r";
 }
 
 // Index of the header line of the first section called section, or npos.
@@ -105,11 +104,9 @@ size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
     return i;
 }
 
-// Ends a last line that has no newline, without turning a carriage return
-// that is already there into part of the text.
+// Ends a last line that has no line ending.
 void EndLastLine(std::string& out, const Line& last, std::string_view eol) {
-    if (last.newline) return;
-    out.append(last.contentEnd < last.end ? "\n" : eol);
+    if (!last.newline) out.append(eol);
 }
 
 std::string FoldedName(std::string_view name) {

@@ -10,7 +10,8 @@
  * ';' are comments, other lines are kept but mean nothing.  Names and values
  * are trimmed of blanks and tabs; names compare with ASCII case folding.
  * With duplicates, the first section of a name and the first key of a name
- * within it are the ones that count.
+ * within it are the ones that count.  Lines end at "\r\n", "\n" or "\r"
+ * alone; new lines take the ending of the file's first line.
  */
 #pragma once
 

@@ -8,9 +8,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <memory>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -85,16 +96,23 @@ bool MakeDirectories(const std::string& directory) {
     return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A link to the settings file (a dotfiles checkout, say) stays a link: the
-// file it points to is the one replaced, and locked.
-std::string FollowLink(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string target(real);
-    free(real);
-    return target;
+// Links are followed by hand, not with realpath, so that a link whose
+// target is missing leads to the file to create rather than to nothing.
+// Nothing when the chain is too long (a loop).
+std::optional<std::string> FollowLinks(const std::string& path, bool& viaLink) {
+    viaLink = false;
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::vector<char> target(size_t(info.st_size > 0 ? info.st_size : 255) + 1);
+        ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || size_t(length) >= target.size()) return std::nullopt;
+        std::string next(target.data(), size_t(length));
+        current = next[0] == '/' ? next : DirectoryOf(current) + "/" + next;
+        viaLink = true;
+    }
+    return std::nullopt;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -109,10 +127,100 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool LockExclusive(int fd) {
-    while (flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) return false;
+enum class LockResult { Locked, Busy, Failed };
+
+// What the thread that waits for a lock and the write that asked for it
+// share; whichever of the two is last to let go frees it.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    LockResult result = LockResult::Failed;
+};
+
+// Takes the lock within waitMs.  A blocking flock would let another
+// process's lock freeze the screen for as long as it is held, and polling
+// with LOCK_NB would lose the lock to a busy writer that takes it again at
+// once (a poller is not queued for the lock the way a blocked flock is), so
+// the blocking flock runs in a thread of its own while the write waits for
+// it with a timeout.  The thread works on a duplicate of the descriptor: the
+// lock belongs to the open file, which the write keeps.  A thread whose write
+// gave up takes the lock when it comes free and lets it go at once.
+LockResult LockWithin(int fd, int waitMs) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return LockResult::Failed;
+        if (waitMs <= 0) return LockResult::Busy;
+        int waiting = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (waiting < 0) return LockResult::Failed;
+        auto wait = std::make_shared<LockWait>();
+        try {
+            std::thread([wait, waiting] {
+                int status;
+                while ((status = flock(waiting, LOCK_EX)) != 0 && errno == EINTR) {
+                }
+                std::lock_guard<std::mutex> hold(wait->mutex);
+                if (wait->abandoned && status == 0) flock(waiting, LOCK_UN);
+                close(waiting);
+                wait->finished = true;
+                wait->result = status == 0 ? LockResult::Locked : LockResult::Failed;
+                wait->done.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            close(waiting);
+            return LockResult::Failed;
+        }
+        std::unique_lock<std::mutex> hold(wait->mutex);
+        if (wait->done.wait_for(hold, std::chrono::milliseconds(waitMs),
+                                [&] { return wait->finished; }))
+            return wait->result;
+        wait->abandoned = true;
+        return LockResult::Busy;
+    }
+    return LockResult::Locked;
+}
+
+std::mutex g_stateMutex;
+std::set<std::pair<std::string, std::string>> g_reported;
+std::set<std::string> g_busyFiles;  // files whose lock a write waited for in vain
+uint64_t g_replacements = 0;
+
+// One line per file and reason: a dialog that writes fourteen keys to a
+// read-only file says so once.
+void Report(const std::string& path, const std::string& reason) {
+    std::lock_guard<std::mutex> hold(g_stateMutex);
+    if (!g_reported.insert({path, reason}).second) return;
+    fprintf(stderr, "kelvora: %s %s; not written\n", path.c_str(), reason.c_str());
+}
+
+bool IsOurTemporaryName(std::string_view name, std::string_view base) {
+    // mkostemp's six characters are letters and digits.
+    if (name.size() != base.size() + 8 || name[0] != '.') return false;
+    if (name.substr(1, base.size()) != base || name[base.size() + 1] != '.') return false;
+    for (char c : name.substr(base.size() + 2))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
     return true;
+}
+
+// Removes the temporary files that writers killed before their rename left
+// beside the file: they may hold copies of the password.  Only this user's
+// regular files over a minute old go, so that a writer still at work (which
+// would hold the lock anyway) or a stranger's file is never touched.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return;
+    time_t now = time(nullptr);
+    while (dirent* entry = readdir(dir)) {
+        if (!IsOurTemporaryName(entry->d_name, base)) continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (info.st_mtime > now - 60) continue;
+        unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 // Writes text to a new temporary file beside path, flushed to the disk and
@@ -126,14 +234,14 @@ bool ReplaceFile(const std::string& path, std::string_view text, const struct st
 
     Descriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return false;
-    bool ok = WriteAll(fd.get(), text);
-    if (ok && old) {
-        ok = fchmod(fd.get(), old->st_mode & 07777) == 0;
-        // Keeping the owner only matters (and only works) when root edits a
-        // user's file; a failure there must not stop the write.
-        if (ok && (old->st_uid != geteuid() || old->st_gid != getegid()))
-            (void)!fchown(fd.get(), old->st_uid, old->st_gid);
-    }
+    // The mode is set before any byte is written: the text may hold the
+    // password, and a copy must be no easier to read than the file.
+    bool ok = fchmod(fd.get(), old ? (old->st_mode & 07777) : 0600) == 0;
+    // Keeping the owner only matters (and only works) when root edits a
+    // user's file; a failure there must not stop the write.
+    if (ok && old && (old->st_uid != geteuid() || old->st_gid != getegid()))
+        (void)!fchown(fd.get(), old->st_uid, old->st_gid);
+    ok = ok && WriteAll(fd.get(), text);
     ok = ok && fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
@@ -207,10 +315,15 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& text) {
     return ReadStatus::Ok;
 }
 
-bool UpdateFile(const std::string& givenPath, bool makeDirectory,
-                const std::function<std::optional<std::string>(std::string_view, bool)>& edit) {
+bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& edit) {
     if (makeDirectory && !MakeDirectories(DirectoryOf(givenPath))) return false;
-    std::string path = FollowLink(givenPath);
+    bool viaLink = false;
+    std::optional<std::string> target = FollowLinks(givenPath, viaLink);
+    if (!target) {
+        Report(givenPath, "is a loop of links");
+        return false;
+    }
+    const std::string& path = *target;
 
     // The lock lives in a file of its own: the settings file is replaced by
     // every write, and a lock on a replaced file would guard nothing.
@@ -218,21 +331,71 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory,
     Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
     if (lock.get() < 0)
         lock.Reset(open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (lock.get() < 0 || !LockExclusive(lock.get())) return false;
+    if (lock.get() < 0) return false;
+    bool waitedBefore;
+    {
+        std::lock_guard<std::mutex> hold(g_stateMutex);
+        waitedBefore = g_busyFiles.count(path) != 0;
+    }
+    LockResult locked = LockWithin(lock.get(), waitedBefore ? 0 : kLockWaitMs);
+    {
+        std::lock_guard<std::mutex> hold(g_stateMutex);
+        if (locked == LockResult::Busy)
+            g_busyFiles.insert(path);
+        else
+            g_busyFiles.erase(path);
+    }
+    if (locked == LockResult::Busy) {
+        Report(path, "is locked by another process");
+        return false;
+    }
+    if (locked != LockResult::Locked) return false;
+
+    struct stat info;
+    bool exists = lstat(path.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (exists) {
+        if (!S_ISREG(info.st_mode)) {
+            Report(path, "is not a regular file");
+            return false;
+        }
+        // A link may lead anywhere; only this user's own file is written
+        // through it.
+        if (viaLink && info.st_uid != geteuid()) {
+            Report(path, "is another user's file, reached through a link");
+            return false;
+        }
+        // The mode bits decide for root too, whom permissions do not stop.
+        if (!(info.st_mode & S_IWUSR) || access(path.c_str(), W_OK) != 0) {
+            Report(path, "is read-only");
+            return false;
+        }
+    }
 
     // Re-read under the lock: another process may have written since the
     // caller last looked.
     std::string old;
-    ReadStatus status = ReadWholeFile(path, old);
+    ReadStatus status = exists ? ReadWholeFile(path, old) : ReadStatus::Missing;
     if (status == ReadStatus::Failed) return false;
-    struct stat info;
-    bool exists = status == ReadStatus::Ok;
-    if (exists && stat(path.c_str(), &info) != 0) return false;
 
-    std::optional<std::string> text = edit(old, exists);
-    if (!text) return true;
-    if (text->size() > kMaxFileSize) return false;
-    return ReplaceFile(path, *text, exists ? &info : nullptr);
+    Edit result = edit(old, exists);
+    if (result.action == Edit::Action::Keep) return true;
+    if (result.action == Edit::Action::Refuse) {
+        Report(path, result.reason);
+        return false;
+    }
+    if (result.text.size() > kMaxFileSize) return false;
+    size_t slash = path.rfind('/');
+    RemoveStaleTemporaries(DirectoryOf(path), slash == std::string::npos ? path : path.substr(slash + 1));
+    if (!ReplaceFile(path, result.text, exists ? &info : nullptr)) return false;
+    std::lock_guard<std::mutex> hold(g_stateMutex);
+    ++g_replacements;
+    return true;
+}
+
+uint64_t ReplacementCount() {
+    std::lock_guard<std::mutex> hold(g_stateMutex);
+    return g_replacements;
 }
 
 }  // namespace kelvora::profile

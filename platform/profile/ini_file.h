@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,15 +36,38 @@ enum class ReadStatus { Ok, Missing, Failed };
 // Failed when it cannot be read, is not a regular file, or is too big.
 ReadStatus ReadWholeFile(const std::string& path, std::string& text);
 
-// Replaces the file at path with edit(old text, whether it existed).  The
-// edit gives nothing when the file needs no change.  Holds an exclusive lock
-// on "<path>.lock" while it re-reads, writes a temporary file beside the
-// file, flushes it and renames it over the old one, so that neither a crash
-// nor another writer can lose data.  With makeDirectory, the file's
-// directory is created (mode 0700, with its parents) when it is missing.
+// What an edit makes of the old text: nothing to change, the new text, or
+// a refusal with the reason told on stderr.
+struct Edit {
+    enum class Action { Keep, Replace, Refuse } action = Action::Keep;
+    std::string text;    // the new text, for Replace
+    std::string reason;  // for Refuse, as in "is not valid UTF-16"
+};
+using Editor = std::function<Edit(std::string_view old, bool exists)>;
+
+// How long a write waits for another process's lock before it gives up.
+inline constexpr int kLockWaitMs = 2000;
+
+// Replaces the file at path with edit(old text, whether it existed).  Holds
+// an exclusive lock on "<file>.lock" while it re-reads, writes a temporary
+// file beside the file (with the file's mode, 0600 for a new one), flushes
+// it and renames it over the old one, so that neither a crash nor another
+// writer can lose data; temporary files that killed writers left behind
+// (over a minute old) are removed on the way.  A link is written through:
+// the file it leads to is replaced, and the link stays.  With makeDirectory,
+// the file's directory is created (mode 0700, with its parents) when it is
+// missing.
+//
 // False, with the old file whole and no temporary file left, when the file
-// cannot be read or replaced.
-bool UpdateFile(const std::string& path, bool makeDirectory,
-                const std::function<std::optional<std::string>(std::string_view, bool)>& edit);
+// cannot be read or replaced.  The reasons a user can mend (a read-only
+// file, a link to something that is not the user's file, a lock held for
+// longer than kLockWaitMs) are told in one line on stderr, once per file and
+// reason.  After one such wait for a lock, later writes to that file try the
+// lock once instead of waiting again, until a write gets it.
+bool UpdateFile(const std::string& path, bool makeDirectory, const Editor& edit);
+
+// How many files this process has replaced: tests count the rewrites that
+// one step of the application makes.
+uint64_t ReplacementCount();
 
 }  // namespace kelvora::profile

@@ -1,10 +1,11 @@
 /*
  * The initialisation-file calls of platform.h: GetPrivateProfileInt,
- * GetPrivateProfileString, WritePrivateProfileString, GetWindowsDirectory.
+ * GetPrivateProfileString, WritePrivateProfileString, WritePrivateProfileKeys,
+ * GetWindowsDirectory.
  * This file holds the calls' own rules (defaults, cutting to the buffer,
  * integer reading, which arguments mean a deletion); the file format lives in
- * ini_document.cpp and the disk, locking and atomic replacement in
- * ini_file.cpp.
+ * ini_document.cpp, byte-order marks and UTF-16 in ini_encoding.cpp, and the
+ * disk, locking and atomic replacement in ini_file.cpp.
  */
 #include "platform/platform.h"
 
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "platform/profile/ini_document.h"
+#include "platform/profile/ini_encoding.h"
 #include "platform/profile/ini_file.h"
 
 using namespace kelvora::profile;
@@ -38,13 +40,13 @@ std::optional<std::string> PathOf(const char* file) {
     return ResolveFileName(name, directory ? *directory : std::string_view());
 }
 
-// The file's bytes, or nothing at all when it cannot be read: reads then
+// The file's text, or nothing at all when it cannot be read: reads then
 // give their defaults.
-std::string TextOf(const char* file) {
-    std::string text;
+DecodedFile TextOf(const char* file) {
+    std::string bytes;
     std::optional<std::string> path = PathOf(file);
-    if (!path || ReadWholeFile(*path, text) != ReadStatus::Ok) text.clear();
-    return text;
+    if (!path || ReadWholeFile(*path, bytes) != ReadStatus::Ok) bytes.clear();
+    return DecodeFile(bytes);
 }
 
 // The text is zero-terminated for the caller, so a NUL byte in the file
@@ -61,9 +63,11 @@ int CopyCut(std::string_view text, char* buffer, int size) {
 // Names one after another, each zero-terminated, with one more zero at the
 // end.  A list too long for the buffer is cut, still ends in two zeros, and
 // gives size - 2, the way callers of the original learnt to detect it.
-int CopyList(const std::vector<std::string_view>& names, char* buffer, int size) {
+int CopyList(Encoding encoding, const std::vector<std::string_view>& names, char* buffer,
+             int size) {
     std::string list;
-    for (std::string_view name : names) list.append(UpToNul(name)).push_back('\0');
+    for (std::string_view name : names)
+        list.append(FromFileText(encoding, UpToNul(name))).push_back('\0');
     if (list.size() + 1 <= size_t(size)) {
         memcpy(buffer, list.data(), list.size());
         buffer[list.size()] = '\0';
@@ -99,8 +103,9 @@ int ReadInteger(std::string_view text) {
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                           const char* file) {
     if (!section || !key) return UINT(defaultValue);
-    std::string text = TextOf(file);
-    std::optional<std::string_view> value = FindValue(text, section, key);
+    DecodedFile text = TextOf(file);
+    std::optional<std::string_view> value =
+        FindValue(text.text, ToFileText(text.encoding, section), ToFileText(text.encoding, key));
     if (!value) return UINT(defaultValue);
     return UINT(ReadInteger(UpToNul(*value)));
 }
@@ -108,43 +113,96 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultText,
                             char* buffer, int size, const char* file) {
     if (!buffer || size <= 0) return 0;
-    std::string text = TextOf(file);
+    DecodedFile text = TextOf(file);
     // Null names ask for the list of sections, or of a section's keys.
-    if (!section) return CopyList(ListSections(text), buffer, size);
-    if (!key) return CopyList(ListKeys(text, section), buffer, size);
-    std::optional<std::string_view> value = FindValue(text, section, key);
-    if (value) return CopyCut(UpToNul(*value), buffer, size);
+    if (!section) return CopyList(text.encoding, ListSections(text.text), buffer, size);
+    std::string fileSection = ToFileText(text.encoding, section);
+    if (!key) return CopyList(text.encoding, ListKeys(text.text, fileSection), buffer, size);
+    std::optional<std::string_view> value =
+        FindValue(text.text, fileSection, ToFileText(text.encoding, key));
+    if (value) return CopyCut(FromFileText(text.encoding, UpToNul(*value)), buffer, size);
     return CopyCut(defaultText ? defaultText : "", buffer, size);
 }
 
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* text,
-                               const char* file) {
-    // Names and values that would read back as something else (a line break
-    // in a value, '=' in a key) are refused rather than written.
+namespace {
+
+// One change to a section: a key and its new value, or its deletion (no
+// value), or the section's deletion (no key).
+struct Change {
+    const char* key;
+    const char* text;
+};
+
+// Every change applied to the file under one lock and one replacement, in
+// the order given, so that a crash leaves all of them or none.  Names and
+// values that would read back as something else (a line break in a value,
+// '=' in a key) are refused, and then nothing is written.
+BOOL WriteChanges(const char* section, const std::vector<Change>& changes, const char* file) {
     if (!section || !IsWritableSectionName(section)) return FALSE;
-    if (key && !IsWritableKeyName(key)) return FALSE;
-    if (key && text && !IsWritableValue(text)) return FALSE;
+    bool deletionsOnly = true;
+    for (const Change& c : changes) {
+        if (c.key && !IsWritableKeyName(c.key)) return FALSE;
+        if (c.key && c.text && !IsWritableValue(c.text)) return FALSE;
+        if (c.key && c.text) deletionsOnly = false;
+    }
     std::optional<std::string> path = PathOf(file);
     if (!path) return FALSE;
 
-    bool deletion = !key || !text;
     // Deleting from a file that is not there is already done; it must not
     // create the directory or a lock file on the way.
-    if (deletion) {
+    if (deletionsOnly) {
         struct stat info;
         if (lstat(path->c_str(), &info) != 0 && errno == ENOENT) return TRUE;
     }
     bool bare = strchr(file, '/') == nullptr;
-    bool ok = UpdateFile(*path, bare, [&](std::string_view old, bool exists)
-                                          -> std::optional<std::string> {
-        std::string edited = !key    ? RemoveSection(old, section)
-                             : !text ? SetValue(old, section, key, std::nullopt)
-                                     : SetValue(old, section, key, std::string_view(text));
-        if (exists && edited == old) return std::nullopt;
-        if (!exists && edited.empty()) return std::nullopt;
-        return edited;
+    bool ok = UpdateFile(*path, bare, [&](std::string_view old, bool exists) {
+        DecodedFile decoded = DecodeFile(old);
+        // Text of another encoding must not be added to a UTF-16 file whose
+        // bytes could not all be read: writing it back would change them.
+        if (!decoded.exact)
+            return Edit{Edit::Action::Refuse, {}, "is not valid UTF-16"};
+        Encoding encoding = decoded.encoding;
+        std::string fileSection = ToFileText(encoding, section);
+        std::string edited = decoded.text;
+        for (const Change& c : changes) {
+            if (!c.key) {
+                edited = RemoveSection(edited, fileSection);
+                continue;
+            }
+            std::string fileKey = ToFileText(encoding, c.key);
+            if (!c.text) {
+                edited = SetValue(edited, fileSection, fileKey, std::nullopt);
+                continue;
+            }
+            std::string fileValue = ToFileText(encoding, c.text);
+            edited = SetValue(edited, fileSection, fileKey, std::string_view(fileValue));
+        }
+        if (exists && edited == decoded.text) return Edit{};
+        if (!exists && edited.empty()) return Edit{};
+        return Edit{Edit::Action::Replace, EncodeFile(encoding, edited), {}};
     });
     return ok ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* text,
+                               const char* file) {
+    return WriteChanges(section, {{key, text}}, file);
+}
+
+BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
+                             const char* const* values, int count, const char* file) {
+    if (count < 0 || (count > 0 && (!keys || !values))) return FALSE;
+    std::vector<Change> changes;
+    for (int i = 0; i < count; ++i) {
+        // A null key here would delete the whole section: not what a list
+        // of keys asks for.
+        if (!keys[i]) return FALSE;
+        changes.push_back({keys[i], values[i]});
+    }
+    if (changes.empty()) return TRUE;
+    return WriteChanges(section, changes, file);
 }
 
 UINT GetWindowsDirectory(char* buffer, UINT size) {

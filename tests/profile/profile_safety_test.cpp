@@ -4,13 +4,17 @@
  * file that is not a settings file at all.  Ordinary reads and writes are
  * tested in the other files of this folder.
  */
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,6 +204,152 @@ TEST_F(ProfileSafety, HugeFilesAreLeftAlone) {
     EXPECT_EQ(fs::file_size(controlIni()), uintmax_t(limit + 1));
     EXPECT_EQ(ReadBytes(controlIni()).compare(0, 17, "[Other]\nKeep=yes\n"), 0);
     EXPECT_EQ(FileNames(windowsDir()), (std::set<std::string>{"control.ini", "control.ini.lock"}));
+}
+
+// Another process holding the write lock: it takes the lock, says so
+// through a pipe and keeps it for holdMs, then ends.
+class LockHolder {
+public:
+    LockHolder(const fs::path& lockPath, int holdMs) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+            (void)!write(ready[1], "x", 1);
+            usleep(useconds_t(holdMs) * 1000);
+            _exit(0);
+        }
+        char byte;
+        (void)!read(ready[0], &byte, 1);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~LockHolder() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST_F(ProfileSafety, AHeldLockDelaysAWriteButNeverHangsIt) {
+    struct Case {
+        const char* name;
+        int holdMs;
+        bool written;
+    } cases[] = {
+        {"released soon", 300, true},
+        {"held for good", 60000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutControlIni(kFixture);
+        LockHolder holder(windowsDir() / "control.ini.lock", c.holdMs);
+        // The write runs in a child with an alarm, so that a write that
+        // waits without end fails the test instead of hanging it.
+        int code = InChild([] {
+            alarm(10);
+            return WritePrivateProfileString("Other", "Keep", "no", "control.ini") ? 1 : 0;
+        });
+        EXPECT_EQ(code, c.written ? 1 : 0);
+        if (!c.written) ExpectOldFileWhole(kFixture);
+    }
+}
+
+TEST_F(ProfileSafety, StaleTemporaryFilesOfOursAreRemovedAtTheNextWrite) {
+    PutControlIni(kFixture);
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".control.ini.a1B2c3", 120, true},   // left by a killed writer
+        {".control.ini.Zz9xY8", 10, false},   // perhaps another writer's, still at work
+        {".control.ini.a1B2c", 120, false},   // not our name
+        {".control.ini.a1B2c3d", 120, false},
+        {".other.ini.a1B2c3", 120, false},
+        {"control.ini.a1B2c3", 120, false},
+    };
+    timeval now;
+    gettimeofday(&now, nullptr);
+    for (const Case& c : cases) {
+        WriteBytes(windowsDir() / c.name, "[S]\nPassword=secret\n");
+        timeval times[2] = {{now.tv_sec - c.ageSeconds, 0}, {now.tv_sec - c.ageSeconds, 0}};
+        ASSERT_EQ(utimes((windowsDir() / c.name).c_str(), times), 0);
+    }
+    ASSERT_TRUE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+    for (const Case& c : cases) EXPECT_EQ(!fs::exists(windowsDir() / c.name), c.removed) << c.name;
+}
+
+TEST_F(ProfileSafety, AReadOnlyFileIsNotReplaced) {
+    // The mode bits decide, so that root (which permissions do not stop)
+    // respects them too.
+    PutControlIni(kFixture);
+    chmod(controlIni().c_str(), 0444);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("read-only"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    ExpectOldFileWhole(kFixture);
+    chmod(controlIni().c_str(), 0600);
+}
+
+TEST_F(ProfileSafety, LinksAreWrittenThroughToTheirTargets) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& target)> make;  // makes the target
+        bool written;
+    } cases[] = {
+        {"a file", [](const fs::path& t) { WriteBytes(t, "[Other]\nKeep=yes\n"); }, true},
+        {"a missing file", [](const fs::path&) {}, true},
+        {"a link to a file",
+         [](const fs::path& t) {
+             WriteBytes(t.string() + ".real", "[Other]\nKeep=yes\n");
+             fs::create_symlink(t.string() + ".real", t);
+         },
+         true},
+        {"a directory", [](const fs::path& t) { fs::create_directories(t); }, false},
+        {"a FIFO", [](const fs::path& t) { mkfifo(t.c_str(), 0600); }, false},
+        {"another user's file",
+         [](const fs::path& t) {
+             WriteBytes(t, "[Other]\nKeep=yes\n");
+             (void)!chown(t.c_str(), 65534, 65534);
+         },
+         false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's file" && geteuid() != 0) continue;
+        fs::path place = dir_ / ("targets" + std::to_string(round++));
+        fs::create_directories(place);
+        fs::path target = place / "settings.ini";
+        c.make(target);
+        fs::create_directories(windowsDir());
+        std::error_code ignored;
+        fs::remove(controlIni(), ignored);
+        fs::create_symlink(target, controlIni());
+
+        testing::internal::CaptureStderr();
+        BOOL ok = WritePrivateProfileString("Other", "Keep", "no", "control.ini");
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok != FALSE, c.written) << said;
+        EXPECT_TRUE(fs::is_symlink(controlIni()));
+        if (c.written) {
+            EXPECT_EQ(Read("Other", "Keep"), "no");
+            EXPECT_TRUE(fs::is_symlink(target) || fs::is_regular_file(target));
+            // The temporary file was made beside the target and renamed there.
+            for (const std::string& name : FileNames(place))
+                EXPECT_EQ(name.find(".settings.ini."), std::string::npos) << name;
+        } else {
+            EXPECT_FALSE(said.empty());
+        }
+    }
 }
 
 }  // namespace

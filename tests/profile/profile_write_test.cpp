@@ -158,3 +158,51 @@ TEST_F(ProfileWrite, ALinkedFileStaysALink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileWrite, SeveralKeysInOneWriteGiveWhatKeyByKeyGives) {
+    const char* keys[] = {"DrawDate", "DrawTime", "Line0", "Line1", "drawdate"};
+    const char* values[] = {"150626", "1781524800", "3 17 22 41 45 9 ", "", "160626"};
+    const char* fixtures[] = {
+        nullptr,
+        "",
+        "; mine\r\n[ScreenSaver.QUIRN]\r\nLine1=4 5 6\r\nTotaliserCount=9.5\r\n\r\n[Other]\r\nx=1\r\n",
+        "[Other]\nx=1",
+        "[S]\rLine0=1 2 3\r",
+    };
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture ? fixture : "(no file)");
+        std::error_code ignored;
+        fs::remove(controlIni(), ignored);
+        if (fixture) PutControlIni(fixture);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.QUIRN", keys[i], values[i], "control.ini"));
+        std::string keyByKey = ReadBytes(controlIni());
+
+        fs::remove(controlIni(), ignored);
+        if (fixture) PutControlIni(fixture);
+        ASSERT_TRUE(WritePrivateProfileKeys("ScreenSaver.QUIRN", keys, values, 5, "control.ini"));
+        EXPECT_EQ(ReadBytes(controlIni()), keyByKey);
+    }
+}
+
+TEST_F(ProfileWrite, SeveralKeysAreWrittenAllOrNone) {
+    const std::string fixture = "[S]\nk=v\n";
+    PutControlIni(fixture);
+    const char* keys[] = {"a", "b=c", "d"};
+    const char* values[] = {"1", "2", "3"};
+    EXPECT_FALSE(WritePrivateProfileKeys("S", keys, values, 3, "control.ini"));
+    const char* badValues[] = {"1", "2", "two\nlines"};
+    const char* goodKeys[] = {"a", "b", "c"};
+    EXPECT_FALSE(WritePrivateProfileKeys("S", goodKeys, badValues, 3, "control.ini"));
+    EXPECT_EQ(ReadBytes(controlIni()), fixture);
+
+    // A null value deletes its key, as it does key by key.
+    const char* deletion[] = {"1", nullptr};
+    const char* pair[] = {"a", "k"};
+    ASSERT_TRUE(WritePrivateProfileKeys("S", pair, deletion, 2, "control.ini"));
+    EXPECT_EQ(ReadBytes(controlIni()), "[S]\na=1\n");
+}
+
+}  // namespace
