@@ -13,8 +13,14 @@ Ball DrawTable[MAX_BALLS];
 RECT ClientRect;
 
 static uint32_t RandomState;
+static uint16_t RandomSeed;
 
-void SeedRandom(uint16_t seed) { RandomState = seed; }
+void SeedRandom(uint16_t seed) {
+    RandomState = seed;
+    RandomSeed = seed;
+}
+
+uint16_t GeneratorSeed() { return RandomSeed; }
 
 int16_t NextRandom() {
     RandomState = RandomState * 214013u + 2531011u;
@@ -60,6 +66,12 @@ void PickAllLines() {
     for (int16_t l = 0; l < lines; l++) PickLineNumbers(BallTable[l]);
 }
 
+void SkipAllLines() {
+    Ball scratch[MAX_LINES][MAX_BALLS] = {};
+    int16_t lines = LinesInUse();
+    for (int16_t l = 0; l < lines; l++) PickLineNumbers(scratch[l]);
+}
+
 void LayOutBall(int16_t line, int16_t ball) {
     int16_t p = Settings.BallPixels;
     int16_t w = ClientRect.right - ClientRect.left;
@@ -88,4 +100,5 @@ void ResetBallTableForTests() {
     memset(DrawTable, 0, sizeof DrawTable);
     memset(&ClientRect, 0, sizeof ClientRect);
     RandomState = 0;
+    RandomSeed = 0;
 }

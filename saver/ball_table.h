@@ -34,6 +34,8 @@ extern RECT ClientRect;
 
 // The generator: a 32-bit state, values 0 to 32767.
 void SeedRandom(uint16_t seed);
+// The seed of the last SeedRandom.
+uint16_t GeneratorSeed();
 int16_t NextRandom();
 // Seeds with the low 16 bits of the calendar time and throws 100 values away.
 void SeedGenerator();
@@ -46,6 +48,8 @@ int16_t BallsInUse();
 
 void PickLineNumbers(Ball* line);
 void PickAllLines();
+// Draws from the generator exactly what PickAllLines would, into nothing.
+void SkipAllLines();
 void LayOutBall(int16_t line, int16_t ball);
 void ResetBallTable();
 

@@ -166,6 +166,12 @@ static void OnEraseBackground(HWND window, HDC dc) {
     StartTimer(window, interval);
 }
 
+void StoreTotal() {
+    char text[TOTAL_TEXT_SIZE] = "";
+    if (SaverState != JackpotFlash) snprintf(text, sizeof text, "%f", Settings.TotaliserCount);
+    WritePrivateProfileString(SectionName, "TotaliserCount", text, IniFileName);
+}
+
 static void OnDestroy(HWND window) {
     if (TimerRunning) KillTimer(window, SAVER_TIMER_ID);
     ReleaseBallBackgrounds();
@@ -173,9 +179,7 @@ static void OnDestroy(HWND window) {
     for (int16_t l = 0; l < lines; l++)
         for (int16_t b = 0; b < balls; b++) RemoveSprite(nullptr, &BallTable[l][b]);
 
-    char text[64] = "";
-    if (SaverState != JackpotFlash) snprintf(text, sizeof text, "%f", Settings.TotaliserCount);
-    WritePrivateProfileString(SectionName, "TotaliserCount", text, IniFileName);
+    StoreTotal();
 
     if (OutlinePen) {
         DeleteObject(OutlinePen);

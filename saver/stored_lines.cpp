@@ -13,6 +13,19 @@
 
 static const int64_t OneWeek = 604800;
 
+// A stored line that holds the right count of numbers can still not be
+// one the saver drew: a number outside 1 to 49, or one twice, would show as
+// a ball no draw can match.  Such a line counts as incomplete, so that it is
+// renewed.
+static bool IsDrawnLine(const int* numbers, int count) {
+    for (int j = 0; j < count; j++) {
+        if (numbers[j] < 1 || numbers[j] > 49) return false;
+        for (int k = 0; k < j; k++)
+            if (numbers[k] == numbers[j]) return false;
+    }
+    return true;
+}
+
 int16_t ReadStoredLines() {
     int16_t incomplete = 0;
     int16_t lines = LinesInUse();
@@ -24,7 +37,7 @@ int16_t ReadStoredLines() {
         int count = sscanf(text, "%d %d %d %d %d %d %d %d %d %d", &n[0], &n[1], &n[2], &n[3],
                            &n[4], &n[5], &n[6], &n[7], &n[8], &n[9]);
         for (int j = 0; j < count; j++) BallTable[i][j].Number = (int16_t)n[j];
-        if (count != BallsInUse()) incomplete = 1;
+        if (count != BallsInUse() || !IsDrawnLine(n, count)) incomplete = 1;
     }
     return incomplete;
 }
@@ -51,43 +64,82 @@ int16_t WeeklyRenewalDue() {
     return (int16_t)(now - OneWeek > (int64_t)stored);
 }
 
+// DrawDate, DrawTime and Line0 to Line4 as one renewal writes them.
+struct RenewalGroup {
+    char lines[MAX_LINES][64];
+};
+
+static const char* const RenewalKeys[] = {"DrawDate", "DrawTime", "Line0", "Line1",
+                                          "Line2",    "Line3",    "Line4"};
+
 void StoreDrawStamp() {
     int64_t now = GetCalendarTime();
     FormatDrawDate(now, Settings.DrawDate, sizeof Settings.DrawDate);
-    WritePrivateProfileString(SectionName, "DrawDate", Settings.DrawDate, IniFileName);
     snprintf(Settings.DrawTime, sizeof Settings.DrawTime, "%" PRId64, now);
-    WritePrivateProfileString(SectionName, "DrawTime", Settings.DrawTime, IniFileName);
 }
 
-void StoreLines() {
+static void FormatLines(RenewalGroup* group) {
     int16_t lines = LinesInUse(), balls = BallsInUse();
     for (int16_t i = 0; i < MAX_LINES; i++) {
-        char key[16], text[64] = "";
-        snprintf(key, sizeof key, "Line%d", i);
+        char* text = group->lines[i];
+        text[0] = '\0';
         if (i < lines)
             for (int16_t j = 0; j < balls; j++) {
                 size_t used = strlen(text);
-                snprintf(text + used, sizeof text - used, "%d ", BallTable[i][j].Number);
+                snprintf(text + used, sizeof group->lines[i] - used, "%d ", BallTable[i][j].Number);
             }
-        WritePrivateProfileString(SectionName, key, text, IniFileName);
     }
+}
+
+void StoreLines() {
+    RenewalGroup group;
+    FormatLines(&group);
+    for (int16_t i = 0; i < MAX_LINES; i++)
+        WritePrivateProfileString(SectionName, RenewalKeys[2 + i], group.lines[i], IniFileName);
+}
+
+// The stamp and the lines go to the file in one rewrite: written key by key,
+// a crash between them could leave a new date with the old lines, which
+// that day's starts would then keep.
+static void StoreRenewal() {
+    StoreDrawStamp();
+    RenewalGroup group;
+    FormatLines(&group);
+    const char* values[] = {Settings.DrawDate, Settings.DrawTime, group.lines[0], group.lines[1],
+                            group.lines[2],    group.lines[3],    group.lines[4]};
+    WritePrivateProfileKeys(SectionName, RenewalKeys, values, 7, IniFileName);
 }
 
 static void RenewAndStore() {
     PickAllLines();
-    StoreDrawStamp();
-    StoreLines();
+    StoreRenewal();
     if (Settings.TotaliserReset) Settings.TotaliserCount = 0;
+}
+
+// A start whose seed is the one that drew the stored lines (two starts in
+// the same second, or starts 65,536 s apart) would draw those very numbers
+// again as its first simulated draw and win at once.  The generator is then
+// moved on past them; every other start keeps its sequence exactly.
+static void SkipStoredLinesDraw() {
+    long long stored = 0;
+    if (sscanf(Settings.DrawTime, "%lld", &stored) != 1) return;
+    if ((uint16_t)stored == GeneratorSeed()) SkipAllLines();
 }
 
 void ChooseLines() {
     int16_t incomplete = ReadStoredLines();
     switch (Settings.Generation) {
     case 1:
-        if (DailyRenewalDue() || incomplete) RenewAndStore();
+        if (DailyRenewalDue() || incomplete)
+            RenewAndStore();
+        else
+            SkipStoredLinesDraw();
         break;
     case 2:
-        if (WeeklyRenewalDue() || incomplete) RenewAndStore();
+        if (WeeklyRenewalDue() || incomplete)
+            RenewAndStore();
+        else
+            SkipStoredLinesDraw();
         break;
     default:
         PickAllLines();

@@ -72,11 +72,14 @@ void LoadSettings() {
     // The total is read back in double precision: it is written with six
     // decimals, and a single-precision read would round a large total away
     // a little more at every start.
-    GetPrivateProfileString(SectionName, "TotaliserCount", "0.00", text, sizeof text,
+    // It is read whole: cut to 99 characters, a total of 1e92 or more would
+    // come back ten times smaller or worse.
+    char total[TOTAL_TEXT_SIZE];
+    GetPrivateProfileString(SectionName, "TotaliserCount", "0.00", total, sizeof total,
                             IniFileName);
     Settings.TotaliserCount = 0;
     double count;
-    if (sscanf(text, "%lf", &count) == 1 && std::isfinite(count)) Settings.TotaliserCount = count;
+    if (sscanf(total, "%lf", &count) == 1 && std::isfinite(count)) Settings.TotaliserCount = count;
 
     GetPrivateProfileString(SectionName, "TotaliserCost", "1.00", text, sizeof text,
                             IniFileName);

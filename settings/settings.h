@@ -34,6 +34,10 @@ struct SaverSettings {
 
 extern SaverSettings Settings;
 
+// Room for the total as "%f" writes any double (-DBL_MAX takes 317
+// characters), so that it is stored and read back whole.
+#define TOTAL_TEXT_SIZE 320
+
 // String buffers, filled from the string table.
 extern char PWProtectedKey[22];        // 1000
 extern char IniFileName[13];           // 1001

@@ -131,6 +131,27 @@ TEST_F(DemoraliserTest, AfterDroppingTheFirstDrawComesAtTheNextTick) {
     EXPECT_EQ(Settings.TotaliserCount, 1.0);
 }
 
+TEST_F(DemoraliserTest, ASecondStartInTheSameSecondDoesNotWinAtOnce) {
+    // The second start seeds the generator as the first did, which drew the
+    // stored line; its first draw must not be that line again.
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        Prepare(640, 480);  // the calendar back at the same second
+        SetKey("Totaliser", "1");
+        SetKey("Dropper", "0");
+        SetKey("Generation", "1");
+        SetKey("TotaliserCount", "500");
+        StartSaver();
+        Run(500 + 6 * 1000);
+        EXPECT_EQ(SaverState, Placing);
+        Run(550);  // the hand-over and the first draw in one tick
+        EXPECT_EQ(SaverState, Totalising);
+        DestroyWindow(SaverWindow);
+        Run(0);
+        EXPECT_EQ(Key("TotaliserCount"), "501.000000");
+    }
+}
+
 TEST_F(DemoraliserTest, JackpotFlashesAndLeavesAnEmptyTotal) {
     SetKey("Totaliser", "1");
     SetKey("Dropper", "0");

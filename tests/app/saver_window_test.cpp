@@ -1,5 +1,6 @@
 // The saver window's states in virtual time: placing, repainting and
 // scattering, the narrow-screen rule, and what destruction writes.
+#include <cfloat>
 #include <vector>
 
 #include "fixture.h"
@@ -138,6 +139,27 @@ TEST_F(SaverWindowTest, DestructionWritesTheTotalWithSixDecimals) {
         DestroyWindow(SaverWindow);
         EXPECT_FALSE(Run(0));  // the quit message ends the loop
         EXPECT_EQ(Key("TotaliserCount"), c.written);
+    }
+}
+
+TEST_F(SaverWindowTest, TotalsOfAnySizeAreWrittenWholeAndReadBackTheSame) {
+    const double cases[] = {1e63, 123456789012345678.5, 1e99, 1e200, DBL_MAX, -DBL_MAX};
+    for (double total : cases) {
+        SCOPED_TRACE(total);
+        Prepare(640, 480);
+        StartSaver();
+        Run(100);
+        Settings.TotaliserCount = total;
+        DestroyWindow(SaverWindow);
+        Run(0);
+        char full[400];
+        snprintf(full, sizeof full, "%f", total);
+        char text[400];
+        GetPrivateProfileString("ScreenSaver.QUIRN", "TotaliserCount", "", text, sizeof text,
+                                "control.ini");
+        EXPECT_STREQ(text, full);
+        LoadSettings();
+        EXPECT_EQ(Settings.TotaliserCount, total);
     }
 }
 

@@ -1,5 +1,6 @@
 // The stored lines and the daily and weekly renewal.
 #include "fixture.h"
+#include "platform/profile/ini_file.h"
 
 class StoredLinesTest : public SaverTest {
 protected:
@@ -94,7 +95,15 @@ TEST_F(StoredLinesTest, IncompleteLinesAreRenewedTheSameDay) {
         {"2", "6", "3 17 22 41 45 9 ", "1 2 3 4 5 6", "3 17 22 41 45 9 "},
         {"1", "6", "", "", nullptr},
         {"1", "6", "3 17 x 41 45 9", "", nullptr},      // stops at the first non-number
-        {"1", "6", "5 5 5 5 5 5", "", "5 5 5 5 5 5 "},  // hand-edited repeats are shown
+        // Numbers no draw can give are not balls the saver can show.
+        {"1", "6", "5 5 5 5 5 5", "", nullptr},
+        {"1", "6", "3 17 22 41 45 17", "", nullptr},
+        {"1", "6", "0 17 22 41 45 9", "", nullptr},
+        {"1", "6", "3 17 22 41 45 50", "", nullptr},
+        {"1", "6", "-3 17 22 41 45 9", "", nullptr},
+        {"1", "6", "3 17 22 41 45 65545", "", nullptr},  // 9 once cut to 16 bits
+        {"1", "6", "1 17 22 41 45 49", "", "1 17 22 41 45 49 "},
+        {"2", "6", "3 17 22 41 45 9 ", "1 2 3 4 5 5", nullptr},
     };
     for (const auto& c : cases) {
         SetKey("Generation", "1");
@@ -132,6 +141,68 @@ TEST_F(StoredLinesTest, TotalIsResetOnlyWhenDailyLinesAreRenewed) {
     EXPECT_EQ(Settings.TotaliserCount, 0.0);
     Choose(kTestClock + 60);
     EXPECT_EQ(Settings.TotaliserCount, 42.0);
+}
+
+TEST_F(StoredLinesTest, ARenewalIsOneRewriteOfTheFile) {
+    // One rewrite, so that a crash can never leave a new date with old lines.
+    SetKey("Generation", "1");
+    SetKey("Lines", "2");
+    uint64_t before = kelvora::profile::ReplacementCount();
+    Choose(kTestClock);
+    EXPECT_EQ(kelvora::profile::ReplacementCount() - before, 1u);
+    EXPECT_EQ(Key("DrawDate"), "150626");
+    EXPECT_EQ(Key("Line1") + " ", Line(1));
+    EXPECT_EQ(Key("Line2"), "");
+}
+
+// The generator's value after skip values from seed.
+static int16_t RandomAfter(uint16_t seed, int skip) {
+    SeedRandom(seed);
+    for (int i = 0; i < skip; i++) NextRandom();
+    return NextRandom();
+}
+
+TEST_F(StoredLinesTest, AStartWithTheSeedOfTheStoredLinesDoesNotDrawThemAgain) {
+    // Two starts in the same second, and weekly starts 65,536 s apart, seed
+    // the generator as the start that drew the stored lines did; the first
+    // simulated draw must not replay line 0 and win at once.
+    const struct {
+        const char* generation;
+        int64_t later;
+    } cases[] = {{"1", 0}, {"2", 0}, {"2", 65536}, {"2", 2 * 65536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.generation) + " +" + std::to_string(c.later));
+        SetKey("Generation", c.generation);
+        SetKey("DrawDate", "010100");  // due: the first start renews
+        SetKey("DrawTime", "0");
+        Choose(kTestClock);
+        std::string stored = Line(0);
+        ASSERT_EQ(Key("DrawTime"), std::to_string(kTestClock));
+
+        Choose(kTestClock + c.later);
+        ASSERT_EQ(Line(0), stored);  // not renewed
+        PickLineNumbers(DrawTable);
+        std::string draw;
+        for (int b = 0; b < BallsInUse(); b++) draw += std::to_string(DrawTable[b].Number) + " ";
+        EXPECT_NE(draw, stored);
+    }
+}
+
+TEST_F(StoredLinesTest, EveryOtherStartKeepsTheGeneratorsSequence) {
+    SetKey("Generation", "1");
+    SetKey("DrawDate", "010100");
+    Choose(kTestClock);  // renewed: the lines come straight from the seed
+    std::string renewed = Line(0);
+    Ball expected[MAX_BALLS] = {};
+    SeedRandom((uint16_t)kTestClock);
+    PickLineNumbers(expected);
+    for (int b = 0; b < 6; b++) EXPECT_EQ(BallTable[0][b].Number, expected[b].Number) << b;
+
+    // Not renewed, another seed: the next value is the seed's first.
+    Choose(kTestClock + 60);
+    EXPECT_EQ(Line(0), renewed);
+    int16_t next = NextRandom();
+    EXPECT_EQ(next, RandomAfter((uint16_t)(kTestClock + 60), 0));
 }
 
 TEST(DrawDate, FormatsDayMonthYear) {
