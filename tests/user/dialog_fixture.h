@@ -39,6 +39,7 @@ inline LRESULT StandInProc(HWND h, UINT m, WPARAM w, LPARAM l, UINT code) {
     if (m == WM_GETDLGCODE) return code;
     if (button && (m == BM_SETSTYLE || m == BM_SETCHECK)) g_calls.push_back({h, m, w, l});
     if (edit && m == EM_SETSEL) g_calls.push_back({h, m, w, l});
+    if (m == WM_KEYDOWN || m == WM_CHAR) g_calls.push_back({h, m, w, l});
     if (button) {
         switch (m) {
         case BM_SETSTYLE:
@@ -54,6 +55,11 @@ inline LRESULT StandInProc(HWND h, UINT m, WPARAM w, LPARAM l, UINT code) {
         SetWindowLong(h, 0, LONG(l));
         return 0;
     }
+    if (m == WM_SETFONT) {
+        SetWindowLong(h, 4, LONG(uintptr_t(w)));
+        return 0;
+    }
+    if (m == WM_GETFONT) return LRESULT(uint32_t(GetWindowLong(h, 4)));
     if (m == WM_CHAR && (code & DLGC_WANTCHARS)) {
         char text[256];
         GetWindowText(h, text, sizeof text);
@@ -162,10 +168,13 @@ struct Script {
 };
 inline Script g_script;
 
-inline bool ScriptHook(uint64_t deadline, backend::Event*, void*) {
+inline bool ScriptHook(uint64_t deadline, backend::Event* event, void*) {
     if (g_script.next < g_script.steps.size()) {
         g_script.steps[g_script.next++]();
-        return false;
+        // The loop wakes up to whatever the step did (keys, posts, a quit).
+        *event = backend::Event{};
+        event->kind = backend::EventKind::None;
+        return true;
     }
     if (deadline != backend::kNoDeadline) headless::AdvanceClockTo(deadline);
     return false;
@@ -219,7 +228,7 @@ protected:
     static void RegisterStandIn(const char* name, WNDPROC proc) {
         WNDCLASS wc = {};
         wc.lpfnWndProc = proc;
-        wc.cbWndExtra = 4;
+        wc.cbWndExtra = 8;
         wc.lpszClassName = name;
         ASSERT_NE(RegisterClass(&wc), 0);
     }
