@@ -1,4 +1,5 @@
-// A dialog's controls by id: GetDlgItem and the calls built on it.
+// A dialog's controls by id: GetDlgItem and the calls built on it.  The
+// button helpers (CheckDlgButton and its kin) live with the buttons.
 #include <cstring>
 
 #include "platform/user/dialogs/dialog_internal.h"
@@ -34,28 +35,4 @@ int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
     buffer[0] = 0;
     HWND c = GetDlgItem(dialog, id);
     return c ? GetWindowText(c, buffer, size) : 0;
-}
-
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-    HWND c = GetDlgItem(dialog, id);
-    if (!c) return FALSE;
-    SendMessage(c, BM_SETCHECK, check, 0);
-    return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    HWND c = GetDlgItem(dialog, id);
-    return c ? UINT(SendMessage(c, BM_GETCHECK, 0, 0)) : 0;
-}
-
-BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
-    if (!IsWindow(dialog)) return FALSE;
-    bool found = false;
-    for (HWND c : ChildrenOf(dialog)) {
-        int id = int(GetWindowWord(c, GWW_ID));
-        if (id < firstId || id > lastId) continue;
-        SendMessage(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
-        found = found || id == checkId;
-    }
-    return found ? TRUE : FALSE;
 }
