@@ -1,0 +1,64 @@
+// The screen-saver password: the form in which it is stored and compared,
+// the enter-password and wrong-password dialogs that guard the end of a
+// protected saver, and the change-password dialog of the configuration.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Every password text lives in a buffer of this many bytes: at most 20
+// characters and the terminating zero.
+#define PASSWORD_BUFFER 21
+
+// Dialog templates and the ids of their controls.
+#define DLG_CHANGE_PASSWORD 2000
+#define DLG_GET_PASSWORD 2001
+#define DLG_INVALID_PASSWORD 2002
+
+#define IDC_OLD_PASSWORD_LABEL 100
+#define IDC_NEW_PASSWORD_LABEL 101
+#define IDC_RETYPE_PASSWORD_LABEL 102
+#define IDC_PASSWORD_LABEL 103
+#define IDC_OLD_PASSWORD 104
+#define IDC_NEW_PASSWORD 105
+#define IDC_RETYPE_PASSWORD 106
+#define IDC_PASSWORD 107
+#define IDC_PASSWORD_ICON 108
+#define IDC_PASSWORD_HELP 109
+
+// The help topic of the change-password dialog.
+#define HELP_CONTEXT_PASSWORD 9000
+
+// The stored form: upper-cased, then scrambled, in place.
+void ConvertPassword(char* text);
+void ScramblePassword(char* text);
+// One step of the scramble: the character exclusive-or the low 8 bits of
+// value, kept only when the result is a character the stored form accepts.
+// 1 when the character was changed, 0 when it stayed.
+int16_t ScrambleStep(char* character, int value);
+// True for the characters a scramble step may produce (never the zero).
+bool ScrambleAccepts(unsigned char c);
+
+// Zeroes a buffer that held a password in a way the compiler cannot drop
+// as a dead store, so that no password outlives its use in memory.
+void ClearPassword(void* buffer, size_t size);
+
+// The password check at the end of a saver run: non-zero when the saver
+// may end (no protection, or the right password).
+int16_t AskPassword(HWND window);
+
+// Flags that coordinate the two nested password dialogs.
+extern int16_t WrongPasswordShown;
+extern int16_t WrongPasswordClosing;
+
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The change-password dialog, run from the configuration dialog.
+extern int16_t HelpShown;
+BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Back to the state of a fresh process (tests).
+void ResetPasswordForTests();
