@@ -1,5 +1,8 @@
 // The module's string table.  The texts are the system's own; "\n" is a line
 // break in a message.
+#include <vector>
+
+#include "resources/password_dialogs.h"
 #include "resources/resources.h"
 
 static const StringResource StringTable[] = {
@@ -20,7 +23,18 @@ static const StringResource StringTable[] = {
     {IDS_HELP_FILE, "control.hlp"},
 };
 
-static const ModuleResources Resources = {StringTable,
-                                          sizeof StringTable / sizeof StringTable[0]};
+// Every dialog template of the module in one table, gathered once.
+static std::vector<DialogTemplate> DialogTable() {
+    std::vector<DialogTemplate> all;
+    size_t count;
+    const DialogTemplate* password = PasswordDialogTemplates(&count);
+    all.insert(all.end(), password, password + count);
+    return all;
+}
 
-const ModuleResources* KelvoraResources() { return &Resources; }
+const ModuleResources* KelvoraResources() {
+    static const std::vector<DialogTemplate> dialogs = DialogTable();
+    static const ModuleResources resources = {StringTable, sizeof StringTable / sizeof StringTable[0],
+                                              dialogs.data(), dialogs.size(), nullptr, 0};
+    return &resources;
+}

@@ -7,29 +7,11 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "resources/password_dialogs.h"
 
 // Every password text lives in a buffer of this many bytes: at most 20
 // characters and the terminating zero.
 #define PASSWORD_BUFFER 21
-
-// Dialog templates and the ids of their controls.
-#define DLG_CHANGE_PASSWORD 2000
-#define DLG_GET_PASSWORD 2001
-#define DLG_INVALID_PASSWORD 2002
-
-#define IDC_OLD_PASSWORD_LABEL 100
-#define IDC_NEW_PASSWORD_LABEL 101
-#define IDC_RETYPE_PASSWORD_LABEL 102
-#define IDC_PASSWORD_LABEL 103
-#define IDC_OLD_PASSWORD 104
-#define IDC_NEW_PASSWORD 105
-#define IDC_RETYPE_PASSWORD 106
-#define IDC_PASSWORD 107
-#define IDC_PASSWORD_ICON 108
-#define IDC_PASSWORD_HELP 109
-
-// The help topic of the change-password dialog.
-#define HELP_CONTEXT_PASSWORD 9000
 
 // The stored form: upper-cased, then scrambled, in place.
 void ConvertPassword(char* text);
