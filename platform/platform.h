@@ -858,6 +858,12 @@ struct IconResource {
     UINT id;
     const uint32_t* pixels;
 };
+// A help file of the module: its file name (as WinHelp is given it) and its
+// text, in the format that platform/user/help.cpp reads.
+struct HelpFileResource {
+    const char* name;
+    const char* text;
+};
 struct DialogTemplate;
 struct ModuleResources {
     const StringResource* strings;
@@ -866,6 +872,8 @@ struct ModuleResources {
     size_t dialogCount;
     const IconResource* icons;      // may be null
     size_t iconCount;
+    const HelpFileResource* helpFiles;  // may be null
+    size_t helpFileCount;
 };
 // The application hands its resource tables to the platform once, before
 // its entry point runs.

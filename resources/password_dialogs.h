@@ -24,5 +24,9 @@
 // 1009.
 #define HELP_CONTEXT_PASSWORD 9000
 
+// The text of the help file "control.hlp" (string 1009), carried by the
+// program.
+extern const char ControlHelpFileText[];
+
 // Templates 2000, 2001 and 2002, for the module's resource table.
 const DialogTemplate* PasswordDialogTemplates(size_t* count);

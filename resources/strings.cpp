@@ -34,7 +34,9 @@ static std::vector<DialogTemplate> DialogTable() {
 
 const ModuleResources* KelvoraResources() {
     static const std::vector<DialogTemplate> dialogs = DialogTable();
+    static const HelpFileResource helpFiles[] = {{"control.hlp", ControlHelpFileText}};
     static const ModuleResources resources = {StringTable, sizeof StringTable / sizeof StringTable[0],
-                                              dialogs.data(), dialogs.size(), nullptr, 0};
+                                              dialogs.data(), dialogs.size(), nullptr, 0,
+                                              helpFiles, 1};
     return &resources;
 }

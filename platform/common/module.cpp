@@ -42,6 +42,15 @@ const IconResource* FindIconResource(UINT id) {
     return nullptr;
 }
 
+const HelpFileResource* FindHelpFileResource(const char* name) {
+    if (!resources || !resources->helpFiles || !name) return nullptr;
+    for (size_t i = 0; i < resources->helpFileCount; ++i) {
+        const HelpFileResource& file = resources->helpFiles[i];
+        if (file.name && file.text && lstrcmpi(file.name, name) == 0) return &file;
+    }
+    return nullptr;
+}
+
 HICON IconHandle(UINT id) {
     for (size_t i = 0; i < kIconCount; ++i)
         if (kIcons[i] == id) return ToHandle<HICON>((uintptr_t(kTagIcon) << 24) | (i + 1));

@@ -16,6 +16,8 @@ const ModuleResources* Module();
 const StringResource* FindStringResource(UINT id);
 const DialogTemplate* FindDialogResource(UINT id);
 const IconResource* FindIconResource(UINT id);
+// Help files are found by name, without regard to letter case.
+const HelpFileResource* FindHelpFileResource(const char* name);
 
 // Icon handles: the icon's number inside a tagged handle value.  0 for an
 // icon that does not exist.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "shell/password.h"
+#include "saverbase/password.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The screen-saver password: the form in which it is stored and compared,
+// The screen-saver password, below the saver window and the settings that
+// share it: the form in which it is stored and compared,
 // the enter-password and wrong-password dialogs that guard the end of a
 // protected saver, and the change-password dialog of the configuration.
 #pragma once

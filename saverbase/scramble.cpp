@@ -12,7 +12,7 @@
 // form of a table of passwords for that reason.
 #include <cstring>
 
-#include "shell/password.h"
+#include "saverbase/password.h"
 
 // The scramble constant, used at the first position of each pass: 'f'.
 // Taken from the block 0x60-0x7F so that it moves an upper-case letter or a
