@@ -15,7 +15,7 @@ namespace {
 struct ModuleIcon {
     uint32_t pixels[32 * 32] = {};
     IconResource icon = {100, pixels};
-    ModuleResources resources = {nullptr, 0, nullptr, 0, &icon, 1};
+    ModuleResources resources = {nullptr, 0, nullptr, 0, &icon, 1, nullptr, 0};
     ModuleIcon() {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) pixels[y * 32 + x] = 0xFFFF0000u;
