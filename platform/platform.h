@@ -405,9 +405,13 @@ struct PAINTSTRUCT {
 
 // System commands.
 #define SC_MOVE 0xF010
+#define SC_NEXTWINDOW 0xF040
+#define SC_PREVWINDOW 0xF050
 #define SC_CLOSE 0xF060
 #define SC_KEYMENU 0xF100
+#define SC_TASKLIST 0xF130
 #define SC_SCREENSAVE 0xF140
+#define SC_HOTKEY 0xF150
 
 // Mouse-message key state (word parameter).
 #define MK_LBUTTON 0x0001
@@ -769,6 +773,21 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 // ID* of the button, 0 when the box cannot be made.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+// Help (platform/user/help.cpp): our own help window stands in for the help
+// engine.  Help files are the module's (ModuleResources.helpFiles), found by
+// name.  HELP_CONTEXT opens the window on the topic numbered data, or brings
+// the open one forward showing it: a top-level window of its own with the
+// topic's title as its caption, the text wrapped, and a Close button
+// (Escape, Enter and Alt+C close it too; the arrow and page keys scroll).
+// A file or topic that does not exist is said so in the window.  HELP_QUIT
+// closes it.  Non-zero on success, 0 when the window cannot be made or the
+// command is not one of these.
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
+// The help window, 0 when none is open (for tests).
+HWND GetHelpWindow();
 
 // The system menu of a window with WS_SYSMENU: Move and Close.  It opens
 // from the system-menu box of a composed window's caption and on Alt+Space;

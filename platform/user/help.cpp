@@ -1,0 +1,384 @@
+// WinHelp: our own help window in place of a help engine.  It shows one
+// topic of one of the module's help files: a top-level window with the
+// topic's title as its caption, the text wrapped to the window, and a Close
+// button.  The window has no owner, so the modal dialog that opened it does
+// not disable it, and on a desktop of windows it is a window of its own.
+//
+// Help files are plain text (see resources/control.hlp): a line
+// "@<context> <title>" starts a topic, blank lines end paragraphs, the lines
+// of a paragraph are joined with one blank, and lines starting with ';' are
+// comments.
+//
+// The window keeps the keyboard focus itself; its Close button is drawn and
+// pressed here, not a control, so that no key can get lost in a child.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/common/module.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char kHelpClass[] = "KelvoraHelpWindow";
+const int kMargin = 10;          // around the text, in pixels
+const int kButtonWidth = 75;
+const int kButtonHeight = 23;
+const int kLineChars = 72;       // the text's width, in average characters
+const int kScrollLines = 3;      // one arrow key
+
+struct HelpState {
+    HWND window = nullptr;
+    HFONT font = nullptr;
+    std::string title;
+    std::string text;
+    int scroll = 0;        // pixels of text above the view
+    int textHeight = 0;    // of the whole text at the window's width
+    int lineHeight = 13;
+    bool pressed = false;  // the Close button held down by the mouse
+    bool tracking = false;
+};
+
+HelpState& H() {
+    static HelpState state;
+    return state;
+}
+
+// The topic numbered context of a help file's text: its title and its text
+// with paragraphs set off by one empty line.  false when there is none.
+bool FindTopic(const char* file, DWORD context, std::string* title, std::string* text) {
+    const char* p = file;
+    bool inTopic = false;
+    bool paragraphOpen = false;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        if (!end) end = p + std::strlen(p);
+        std::string line(p, end);
+        p = *end ? end + 1 : end;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+
+        if (!line.empty() && line[0] == ';') continue;
+        if (!line.empty() && line[0] == '@') {
+            if (inTopic) break;
+            char* rest = nullptr;
+            unsigned long number = std::strtoul(line.c_str() + 1, &rest, 10);
+            if (rest == line.c_str() + 1 || number != context) continue;
+            inTopic = true;
+            while (*rest == ' ' || *rest == '\t') ++rest;
+            *title = rest;
+            continue;
+        }
+        if (!inTopic) continue;
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            paragraphOpen = false;
+            continue;
+        }
+        if (paragraphOpen) {
+            *text += ' ';
+        } else if (!text->empty()) {
+            *text += "\n\n";
+        }
+        *text += line.substr(first);
+        paragraphOpen = true;
+    }
+    return inTopic;
+}
+
+void InflateRectBy(RECT* r, int by) {
+    SetRect(r, r->left - by, r->top - by, r->right + by, r->bottom + by);
+}
+
+// The Close button's rectangle in the client area.
+RECT ButtonRect(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    RECT r;
+    SetRect(&r, (client.right - kButtonWidth) / 2, client.bottom - kMargin - kButtonHeight,
+            (client.right + kButtonWidth) / 2, client.bottom - kMargin);
+    return r;
+}
+
+// Where the text is shown in the client area.
+RECT TextRect(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    RECT r;
+    SetRect(&r, kMargin, kMargin, client.right - kMargin,
+            client.bottom - 2 * kMargin - kButtonHeight);
+    return r;
+}
+
+int MaxScroll(HWND window) {
+    RECT view = TextRect(window);
+    return std::max(0, H().textHeight - (view.bottom - view.top));
+}
+
+void ScrollTo(HWND window, int scroll) {
+    scroll = std::clamp(scroll, 0, MaxScroll(window));
+    if (scroll == H().scroll) return;
+    H().scroll = scroll;
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void Close() {
+    if (H().window) DestroyWindow(H().window);
+}
+
+void PaintButton(HDC dc, RECT r, bool pressed) {
+    HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    HBRUSH light = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
+    HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    // The default button's heavier black border, as in dialogs.
+    RECT edge = r;
+    FillRect(dc, &edge, black);
+    InflateRectBy(&edge, -2);
+    FillRect(dc, &edge, face);
+    RECT top = {edge.left, edge.top, edge.right, int16_t(edge.top + 1)};
+    RECT left = {edge.left, edge.top, int16_t(edge.left + 1), edge.bottom};
+    RECT bottom = {edge.left, int16_t(edge.bottom - 1), edge.right, edge.bottom};
+    RECT right = {int16_t(edge.right - 1), edge.top, edge.right, edge.bottom};
+    FillRect(dc, &top, pressed ? shadow : light);
+    FillRect(dc, &left, pressed ? shadow : light);
+    if (!pressed) {
+        FillRect(dc, &bottom, shadow);
+        FillRect(dc, &right, shadow);
+    }
+    DeleteObject(face);
+    DeleteObject(light);
+    DeleteObject(shadow);
+
+    RECT label = r;
+    if (pressed) OffsetRect(&label, 1, 1);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawText(dc, "&Close", -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void Paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &client, face);
+    DeleteObject(face);
+
+    HGDIOBJ oldFont = SelectObject(dc, H().font);
+    RECT view = TextRect(window);
+    HBRUSH paper = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    RECT paperRect = view;
+    InflateRectBy(&paperRect, 4);
+    FillRect(dc, &paperRect, paper);
+    DeleteObject(paper);
+
+    // The text is drawn whole, shifted up by the scroll, into a memory
+    // bitmap of the view's size, so that nothing spills over the margins.
+    int width = view.right - view.left, height = view.bottom - view.top;
+    if (width > 0 && height > 0) {
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        HGDIOBJ oldMemoryFont = SelectObject(memory, H().font);
+        RECT all = {0, 0, int16_t(width), int16_t(height)};
+        HBRUSH white = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        FillRect(memory, &all, white);
+        DeleteObject(white);
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+        RECT text = {0, int16_t(-H().scroll), int16_t(width), int16_t(H().textHeight + 1)};
+        DrawText(memory, H().text.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
+        BitBlt(dc, view.left, view.top, width, height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, oldMemoryFont);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+
+    PaintButton(dc, ButtonRect(window), H().pressed);
+    SelectObject(dc, oldFont);
+    EndPaint(window, &ps);
+}
+
+// The height of the text when wrapped to the view's width.
+int MeasureText(HWND window) {
+    RECT view = TextRect(window);
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, H().font);
+    RECT r = {0, 0, int16_t(view.right - view.left), 0};
+    DrawText(dc, H().text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return r.bottom - r.top;
+}
+
+LRESULT HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT:
+        Paint(window);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) SetFocus(window);
+        break;
+    case WM_KEYDOWN: {
+        int page = std::max(H().lineHeight, TextRect(window).bottom - TextRect(window).top -
+                                                H().lineHeight);
+        switch (wParam) {
+        case VK_ESCAPE:
+        case VK_RETURN:
+        case VK_SPACE:
+            Close();
+            return 0;
+        case VK_UP: ScrollTo(window, H().scroll - kScrollLines * H().lineHeight); return 0;
+        case VK_DOWN: ScrollTo(window, H().scroll + kScrollLines * H().lineHeight); return 0;
+        case VK_PRIOR: ScrollTo(window, H().scroll - page); return 0;
+        case VK_NEXT: ScrollTo(window, H().scroll + page); return 0;
+        case VK_HOME: ScrollTo(window, 0); return 0;
+        case VK_END: ScrollTo(window, MaxScroll(window)); return 0;
+        }
+        return 0;
+    }
+    case WM_SYSCHAR:
+        if (wParam == 'c' || wParam == 'C') {
+            Close();
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == 'c' || wParam == 'C') Close();
+        return 0;
+    case WM_LBUTTONDOWN: {
+        POINT at = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+        RECT button = ButtonRect(window);
+        if (PtInRect(&button, at)) {
+            H().pressed = H().tracking = true;
+            SetCapture(window);
+            InvalidateRect(window, &button, FALSE);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (H().tracking) {
+            POINT at = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+            RECT button = ButtonRect(window);
+            bool inside = PtInRect(&button, at);
+            if (inside != H().pressed) {
+                H().pressed = inside;
+                InvalidateRect(window, &button, FALSE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (H().tracking) {
+            H().tracking = false;
+            ReleaseCapture();
+            if (H().pressed) {
+                H().pressed = false;
+                Close();
+            }
+        }
+        return 0;
+    case WM_DESTROY:
+        H().window = nullptr;
+        H().pressed = H().tracking = false;
+        if (H().font) {
+            DeleteObject(H().font);
+            H().font = nullptr;
+        }
+        break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Shows a topic in the window: sized to the text where the screen allows,
+// at the top of the text.
+void ShowTopic(const std::string& title, const std::string& text) {
+    HelpState& h = H();
+    h.title = title.empty() ? std::string("Help") : title;
+    h.text = text;
+    h.scroll = 0;
+    HWND window = h.window;
+    SetWindowText(window, h.title.c_str());
+
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, h.font);
+    TEXTMETRIC metrics;
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    h.lineHeight = std::max(1, metrics.tmHeight);
+
+    // The frame's size, from what the layer reports for the window now.
+    RECT outer, inner;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    int frameX = (outer.right - outer.left) - inner.right;
+    int frameY = (outer.bottom - outer.top) - inner.bottom;
+
+    int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    int clientW = std::min(kLineChars * std::max(1, metrics.tmAveCharWidth) + 2 * kMargin,
+                           screenW * 3 / 4 - frameX);
+    MoveWindow(window, outer.left, outer.top, clientW + frameX, 200, FALSE);
+    h.textHeight = MeasureText(window);
+    int clientH = std::min(h.textHeight + 3 * kMargin + kButtonHeight + 1,
+                           screenH * 7 / 8 - frameY);
+    int width = clientW + frameX, height = clientH + frameY;
+    MoveWindow(window, (screenW - width) / 2, (screenH - height) / 2, width, height, FALSE);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+}  // namespace
+
+BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
+    (void)window;
+    HelpState& h = H();
+    // The layer may have been shut down and started again (tests).
+    if (h.window && !IsWindow(h.window)) h.window = nullptr;
+    if (command == HELP_QUIT) {
+        Close();
+        return TRUE;
+    }
+    if (command != HELP_CONTEXT) return FALSE;
+
+    std::string title, text;
+    const HelpFileResource* file = platform::FindHelpFileResource(helpFile);
+    if (!file) {
+        text = std::string("The help file ") + (helpFile ? helpFile : "") + " is not available.";
+    } else if (!FindTopic(file->text, data, &title, &text)) {
+        text = "This help topic (" + std::to_string(data) + ") is not in the help file " +
+               file->name + ".";
+        title.clear();
+    }
+
+    if (!h.window) {
+        // The class may be there from an earlier window; a second
+        // registration then fails, which is fine.
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = HelpWindowProc;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.lpszClassName = kHelpClass;
+        RegisterClass(&wc);
+        h.font = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+        h.window = CreateWindowEx(0, kHelpClass, "Help", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                                  0, 0, 400, 200, 0, 0, 0, nullptr);
+        if (!h.window) {
+            if (h.font) DeleteObject(h.font);
+            h.font = nullptr;
+            return FALSE;
+        }
+    }
+    ShowTopic(title, text);
+    ShowWindow(h.window, SW_SHOWNORMAL);
+    SetActiveWindow(h.window);
+    SetFocus(h.window);
+    return TRUE;
+}
+
+HWND GetHelpWindow() {
+    if (H().window && !IsWindow(H().window)) H().window = nullptr;
+    return H().window;
+}
