@@ -37,10 +37,17 @@ TEST_F(GalleryTest, EveryControlOnOneWindow) {
     HWND question = Make("STATIC", "", SS_ICON, 276, 88, 32, 32, -1);
     SendMessage(question, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(32514))), 0);
 
+    Make("STATIC", "&Name:", SS_LEFT, 8, 128, 50, 14, -1);
+    Make("EDIT", "Plain text", WS_BORDER | ES_AUTOHSCROLL, 60, 124, 100, 20, 20);
+    HWND selected = Make("EDIT", "Selected text", WS_BORDER | ES_AUTOHSCROLL, 60, 148, 100, 20, 21);
+    Make("EDIT", "secret", WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 60, 172, 100, 20, 22);
+    Make("EDIT", "Disabled", WS_BORDER | ES_AUTOHSCROLL | WS_DISABLED, 168, 124, 100, 20, 23);
+    SetFocus(selected);
+    SendMessage(selected, EM_SETSEL, 0, MAKELPARAM(0, 8));
+
     HWND ok = Make("BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 200, 64, 24, IDOK);
     Make("BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 132, 200, 64, 24, IDCANCEL);
     Make("BUTTON", "&Disabled", BS_PUSHBUTTON | WS_DISABLED, 204, 200, 64, 24, 9);
-    SetFocus(check);
     Pump();
 
     mkdir(KELVORA_BINARY_DIR "/test-output", 0755);
@@ -49,6 +56,7 @@ TEST_F(GalleryTest, EveryControlOnOneWindow) {
         << error;
     EXPECT_EQ(PixelOf(ok, 1, 12), kBlack);  // the default button's thick outline
     EXPECT_GT(CountColour(check, ClientOf(check), kBlack), 40);
+    EXPECT_GT(CountColour(selected, ClientOf(selected), RGB(0, 0, 128)), 40);  // the selection
 }
 
 }  // namespace

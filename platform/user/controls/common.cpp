@@ -18,6 +18,7 @@ static void RegisterSystemClass(const WNDCLASS* wc) {
 void RegisterControlClasses() {
     ResetButtons();
     ResetStatics();
+    ResetEdits();
     struct Entry {
         const char* name;
         WNDPROC proc;
@@ -28,6 +29,7 @@ void RegisterControlClasses() {
     const Entry entries[] = {
         {"BUTTON", ButtonProc, CS_DBLCLKS, 32512},
         {"STATIC", StaticProc, 0, 32512},
+        {"EDIT", EditProc, CS_DBLCLKS, 32513},
     };
     for (const Entry& e : entries) {
         WNDCLASS wc = {};
