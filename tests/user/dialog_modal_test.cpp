@@ -260,7 +260,7 @@ TEST_F(ModalTest, TheBackgroundIsTheBrushTheDialogProcedureAnswers) {
     };
     const Case cases[] = {
         {"a brush answered", red, 0xFF0000u},
-        {"no answer: the window colour", nullptr, 0xFFFFFFu},
+        {"no answer: the button face the controls default to", nullptr, 0xC0C0C0u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

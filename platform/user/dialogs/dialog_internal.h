@@ -53,6 +53,7 @@ struct Dialog {
     bool ended = false;
     int result = 0;
     ModalFrame* modal = nullptr;  // set while DialogBox runs the dialog's loop
+    const void* user = nullptr;   // what the platform's own dialogs keep with them
 };
 
 // The record of a live dialog window; nullptr for any other window.

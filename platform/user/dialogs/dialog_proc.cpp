@@ -75,10 +75,16 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         LRESULT answer = SendMessage(h, WM_CTLCOLOR, wParam, MAKELONG(WORD(uintptr_t(h)), CTLCOLOR_DLG));
-        HBRUSH brush = answer ? BrushOf(answer) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         RECT r;
         GetClientRect(h, &r);
-        FillRect(dc, &r, brush);
+        if (answer) {
+            FillRect(dc, &r, BrushOf(answer));
+        } else {
+            // Without an answer, the face the controls default to.
+            HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+            FillRect(dc, &r, face);
+            DeleteObject(face);
+        }
         return 1;
     }
     case DM_GETDEFID:

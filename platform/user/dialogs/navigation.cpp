@@ -299,11 +299,23 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         }
         break;
     }
+    case WM_SYSKEYDOWN:
+        // The system keys of a control (Alt+F4, Alt+Space) are the
+        // dialog's: they close it or open its menu, never the control's.
+        if (msg->hwnd != h && (msg->wParam == VK_F4 || msg->wParam == VK_SPACE)) {
+            TranslateMessage(msg);
+            SendMessage(h, msg->message, msg->wParam, msg->lParam);
+            handled = true;
+        }
+        break;
     case WM_SYSCHAR: {
         unsigned char ch = static_cast<unsigned char>(msg->wParam);
-        if (ch <= ' ') break;
-        if (HWND target = FindMnemonic(h, ch)) {
+        HWND target = ch > ' ' ? FindMnemonic(h, ch) : nullptr;
+        if (target) {
             ActOnMnemonic(d, target);
+            handled = true;
+        } else if (msg->hwnd != h) {
+            SendMessage(h, msg->message, msg->wParam, msg->lParam);
             handled = true;
         }
         break;
