@@ -93,9 +93,10 @@ int RunModuleArgs(int argc, char** argv, const char* moduleName, EntryPoint entr
     return RunEntry(line.c_str(), moduleName, entry);
 }
 
-int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry) {
+int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry,
+             bool instanceLock) {
     if (!entry) return 2;
-    bool previous = PreviousInstanceRunning(moduleName);
+    bool previous = instanceLock && PreviousInstanceRunning(moduleName);
     char error[256] = "";
     if (!user::Init(error, sizeof error)) {
         std::fprintf(stderr, "kelvora: cannot open the display: %s\n", error);

@@ -18,8 +18,12 @@ using EntryPoint = int (*)(HINSTANCE, HINSTANCE, const char*, int);
 int RunModuleArgs(int argc, char** argv, const char* moduleName, EntryPoint entry);
 // Takes the module's instance lock, opens the screen of the installed
 // backend and calls entry.  Returns its result; on a display that cannot
-// be opened, prints one line to stderr and returns 2.
-int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry);
+// be opened, prints one line to stderr and returns 2.  Without
+// instanceLock the lock is neither taken nor tested (a program run by
+// another's rules, such as a screen-saver daemon's hack) and entry is told
+// of no previous instance.
+int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry,
+             bool instanceLock = true);
 
 // The same with the program's WinMain.
 inline int RunModule(int argc, char** argv, const char* moduleName) {

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/xhack/xhack_backend.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "settings/overrides.h"
 #include "shell/command_line.h"
+#include "shell/hack.h"
 #include "shell/version.h"
 
 int main(int argc, char** argv) {
@@ -29,11 +31,12 @@ int main(int argc, char** argv) {
     }
     for (const auto& [key, value] : command.overrides) OverrideSetting(key.c_str(), value.c_str());
 
-    if (command.hack != HackTarget::None) {
-        fprintf(stderr, "kelvora: hack mode is not available yet\n");
-        return 2;
-    }
     SetModuleResources(KelvoraResources());
+    if (command.hack != HackTarget::None) {
+        xhack::SetTarget(command.hack == HackTarget::Window ? command.window : 0);
+        backend::Install(xhack::XhackBackend());
+        return kernel::RunEntry("", "QUIRN", &HackMain, false);
+    }
     backend::Install(sdl::SdlBackend());
     return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");
 }
