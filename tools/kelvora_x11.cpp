@@ -14,6 +14,11 @@
 //   kelvora-x11 fixture-pixel W H X Y     its pixel at (X, Y), as RRGGBB
 //   kelvora-x11 compare A.png B.png       exit 0 when equal; else prints how
 //                                         many pixels differ and the first
+//   kelvora-x11 make-window X Y W H RRGGBB, resize-window ID W H,
+//   destroy-window ID, set-screenshot root|ID IN.png
+//                                         stand-ins for the XScreenSaver
+//                                         daemon's window and screenshot
+//                                         (see tools/x11_test_windows.h)
 //
 // The test picture: red grows from left to right, blue from top to bottom,
 // and green marks alternate 16-pixel squares, so that a flip, a shift or a
@@ -30,6 +35,7 @@
 
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/image/png.h"
+#include "tools/x11_test_windows.h"
 
 namespace {
 
@@ -165,7 +171,11 @@ void Usage() {
             "       kelvora-x11 pixel X Y\n"
             "       kelvora-x11 gen-fixture OUT.png W H [gradient|white|black|RRGGBB]\n"
             "       kelvora-x11 fixture-pixel W H X Y\n"
-            "       kelvora-x11 compare A.png B.png\n");
+            "       kelvora-x11 compare A.png B.png\n"
+            "       kelvora-x11 make-window X Y W H RRGGBB\n"
+            "       kelvora-x11 resize-window ID W H\n"
+            "       kelvora-x11 destroy-window ID\n"
+            "       kelvora-x11 set-screenshot root|ID IN.png\n");
 }
 
 }  // namespace
@@ -180,6 +190,10 @@ int main(int argc, char** argv) {
         return GenFixture(argv[2], argv[3], argv[4], args == 4 ? argv[5] : nullptr);
     if (command == "fixture-pixel" && args == 4) return FixturePixelCommand(argv + 2);
     if (command == "compare" && args == 2) return Compare(argv[2], argv[3]);
+    if (command == "make-window" && args == 5) return MakeWindowCommand(argv + 2);
+    if (command == "resize-window" && args == 3) return ResizeWindowCommand(argv + 2);
+    if (command == "destroy-window" && args == 1) return DestroyWindowCommand(argv + 2);
+    if (command == "set-screenshot" && args == 2) return SetScreenshotCommand(argv + 2);
     Usage();
     return 2;
 }

@@ -1,0 +1,77 @@
+# Hack mode for real under Xvfb, with the test standing in for the
+# XScreenSaver daemon: the saver drawn into a window the test made (its
+# pixels show balls over the daemon's screenshot, nothing outside it
+# changes), on the root window over a screenshot of the root, into the
+# window named by XSCREENSAVER_WINDOW; SIGTERM, and the daemon taking its
+# window away, end it with status 0 and the total in control.ini.
+source "$(dirname "$0")/lib.sh" "$@"
+out="$(dirname "$KELVORA")/test-output/e2e"
+mkdir -p "$out"
+
+is_band() {
+    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
+    return 1
+}
+x11() { "$KELVORA_X11" "$@" || e2e_fail "kelvora-x11 $* failed"; }
+expect_total() {
+    local count
+    count=$(e2e_ini_get ScreenSaver.QUIRN TotaliserCount) || e2e_fail "$1: no TotaliserCount"
+    [ "$count" = "$2" ] || e2e_fail "$1: TotaliserCount is '$count', expected $2"
+}
+
+e2e_start_x 640 480 24
+e2e_set_desktop
+settings=(--no-dropper --no-random --balls 2)
+
+# ---- a preview pane of 200 x 150 at (100, 80) ------------------------------
+window=$(x11 make-window 100 80 200 150 203040)
+x11 gen-fixture "$E2E_TMP/shot-small.png" 200 150
+x11 set-screenshot "$window" "$E2E_TMP/shot-small.png"
+e2e_write_ini ScreenSaver.QUIRN TotaliserCount=1.5
+e2e_start window "$KELVORA" "${settings[@]}" --window-id "$window"
+# Two balls of 100 pixels in squares 0..200 by 25..125 of the window, one a
+# second; the first paints at once.
+e2e_wait_pixel_not 150 109 "$("$KELVORA_X11" fixture-pixel 200 150 50 29)" 5
+e2e_wait_pixel_not 250 109 "$("$KELVORA_X11" fixture-pixel 200 150 150 29)" 5
+e2e_shot "$out/hack-window.png"
+for x in 150 250; do
+    pixel=$(e2e_pixel "$x" 109)
+    is_band "$pixel" || e2e_fail "ball at x $x in the window shows $pixel"
+done
+# Beside the balls, the daemon's screenshot; outside the window, the
+# desktop untouched.
+e2e_expect_pixel 105 85 "$("$KELVORA_X11" fixture-pixel 200 150 5 5)" "the screenshot in the window"
+e2e_expect_pixel 290 220 "$("$KELVORA_X11" fixture-pixel 200 150 190 140)" "the screenshot in the window"
+for point in "99 109" "300 109" "150 79" "150 230" "5 5" "630 470"; do
+    e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the desktop outside the window"
+done
+kill -TERM "$E2E_PID"
+e2e_expect_exit "$E2E_PID" 0 5
+expect_total "SIGTERM" 1.500000
+
+# ---- the daemon's window named in the environment, then taken away ----------
+e2e_write_ini ScreenSaver.QUIRN TotaliserCount=2
+XSCREENSAVER_WINDOW=$window e2e_start env "$KELVORA" "${settings[@]}" --root
+e2e_wait_pixel_not 150 109 "$("$KELVORA_X11" fixture-pixel 200 150 50 29)" 5
+for point in "5 5" "630 470"; do
+    e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the root with the window named"
+done
+x11 destroy-window "$window"
+e2e_expect_exit "$E2E_PID" 0 5
+expect_total "the window destroyed" 2.000000
+
+# ---- the root window, over the daemon's screenshot of it --------------------
+x11 gen-fixture "$E2E_TMP/shot-root.png" 640 480 336699
+x11 set-screenshot root "$E2E_TMP/shot-root.png"
+e2e_write_ini ScreenSaver.QUIRN TotaliserCount=3 Balls=6
+e2e_start root "$KELVORA" --no-dropper --no-random --root
+e2e_wait_pixel 5 5 336699 5
+e2e_wait_pixel_not 70 194 336699 5
+sleep 1.2
+e2e_shot "$out/hack-root.png"
+is_band "$(e2e_pixel 70 194)" || e2e_fail "the first ball on the root shows $(e2e_pixel 70 194)"
+e2e_expect_pixel 630 470 336699 "the screenshot on the root"
+kill -TERM "$E2E_PID"
+e2e_expect_exit "$E2E_PID" 0 5
+expect_total "SIGTERM on the root" 3.000000
+echo "PASS $E2E_NAME"
