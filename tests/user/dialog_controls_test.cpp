@@ -1,0 +1,103 @@
+// The dialog manager with the real edit fields and buttons: a field
+// reached by Tab, by a label's mnemonic or by the first focus has all its
+// text selected so that typing replaces it; a letter typed in a field is
+// text, not a mnemonic; the field's caret stays where it was when the
+// dialog comes back.
+#include "dialog_fixture.h"
+
+namespace dlgtest {
+namespace {
+
+constexpr int kCost = 1039, kPrefix = 1043, kReset = 1040;
+
+const DialogItemTemplate kItems[] = {
+    {"EDIT", "", kCost, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 65, 124, 30, 12},
+    {"EDIT", "", kPrefix, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 65, 140, 30, 12},
+    {"BUTTON", "&Reset Total Cost for new numbers", kReset, BS_AUTOCHECKBOX | WS_TABSTOP, 10,
+     156, 125, 10},
+    {"BUTTON", "&OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 201, 45, 20},
+    {"BUTTON", "&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 145, 201, 45, 20},
+    {"STATIC", "Cost &per entry:", -1, SS_LEFT, 10, 126, 55, 10},
+};
+
+class RealControlsTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        UseTemplates({{131, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT |
+                                WS_VISIBLE,
+                       0, 0, 197, 234, "Kelvora - The Demoraliser", "MS Sans Serif", 8, kItems,
+                       sizeof kItems / sizeof kItems[0]}});
+        g_dialogHandler = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<BOOL> {
+            if (m == WM_INITDIALOG) {
+                SetDlgItemText(h, kCost, "2.50");
+                SetDlgItemText(h, kPrefix, "\xA3");
+            }
+            return std::nullopt;
+        };
+        dialog_ = CreateDialog(nullptr, MAKEINTRESOURCE(131), nullptr, TestDialogProc);
+        ASSERT_NE(dialog_, nullptr);
+        PumpDialog(dialog_);
+    }
+    std::string Text(int id) {
+        char buffer[64];
+        GetDlgItemText(dialog_, id, buffer, sizeof buffer);
+        return buffer;
+    }
+    HWND dialog_ = nullptr;
+};
+
+TEST_F(RealControlsTest, TypingReplacesTheTextOfAFieldTheKeysReached) {
+    struct Case {
+        const char* name;
+        int start;  // the control given the focus first; 0 keeps the first focus
+        std::function<void()> reach;
+        int field;
+    };
+    const Case cases[] = {
+        {"the first focus", 0, [] {}, kCost},
+        {"Tab", kCost, [] { Press(VK_TAB); }, kPrefix},
+        {"Shift+Tab", kPrefix, [] { PressWith(VK_SHIFT, VK_TAB); }, kCost},
+        {"the label's mnemonic with Alt", kReset, [] { AltLetter('p'); }, kCost},
+        {"the label's mnemonic alone", kReset, [] { Type('p'); }, kCost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.start) {
+            SetDlgItemText(dialog_, kCost, "2.50");
+            SetDlgItemText(dialog_, kPrefix, "\xA3");
+            SetFocus(GetDlgItem(dialog_, c.start));
+        }
+        c.reach();
+        Type('3');
+        PumpDialog(dialog_);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.field);
+        EXPECT_EQ(Text(c.field), "3");
+    }
+}
+
+TEST_F(RealControlsTest, ALetterInAFieldIsTextAndAltMakesItAMnemonic) {
+    Press(VK_END);
+    Type('r');
+    PumpDialog(dialog_);
+    EXPECT_EQ(Text(kCost), "2.50r");
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kReset), UINT(BST_UNCHECKED));
+    AltLetter('r');
+    PumpDialog(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kReset), UINT(BST_CHECKED));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), kReset);
+}
+
+TEST_F(RealControlsTest, ComingBackToTheDialogKeepsTheFieldsCaret) {
+    Press(VK_END);
+    PumpDialog(dialog_);
+    HWND other = Popup(500, 400, 50, 50);
+    SetActiveWindow(other);
+    SetActiveWindow(dialog_);
+    Type('0');
+    PumpDialog(dialog_);
+    EXPECT_EQ(Text(kCost), "2.500");
+}
+
+}  // namespace
+}  // namespace dlgtest
