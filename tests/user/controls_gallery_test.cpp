@@ -45,9 +45,23 @@ TEST_F(GalleryTest, EveryControlOnOneWindow) {
     SetFocus(selected);
     SendMessage(selected, EM_SETSEL, 0, MAKELPARAM(0, 8));
 
+    HWND closed = Make("COMBOBOX", "", CBS_DROPDOWNLIST, 168, 148, 140, 100, 24);
+    HWND open = Make("COMBOBOX", "", CBS_DROPDOWNLIST, 168, 172, 140, 100, 25);
+    const char* entries[] = {"Small", "Medium", "Large", "Huge", "Giant", "Vast", "Endless"};
+    for (const char* e : entries) {
+        SendMessage(closed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+        SendMessage(open, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+    }
+    SendMessage(closed, CB_SETCURSEL, 1, 0);
+    SendMessage(open, CB_SETCURSEL, 2, 0);
+
     HWND ok = Make("BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 200, 64, 24, IDOK);
     Make("BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 132, 200, 64, 24, IDCANCEL);
     Make("BUTTON", "&Disabled", BS_PUSHBUTTON | WS_DISABLED, 204, 200, 64, 24, 9);
+    Pump();
+    EXPECT_GT(CountColour(selected, ClientOf(selected), RGB(0, 0, 128)), 40);  // the selection
+    SetFocus(open);
+    SendMessage(open, CB_SHOWDROPDOWN, TRUE, 0);
     Pump();
 
     mkdir(KELVORA_BINARY_DIR "/test-output", 0755);
@@ -56,7 +70,6 @@ TEST_F(GalleryTest, EveryControlOnOneWindow) {
         << error;
     EXPECT_EQ(PixelOf(ok, 1, 12), kBlack);  // the default button's thick outline
     EXPECT_GT(CountColour(check, ClientOf(check), kBlack), 40);
-    EXPECT_GT(CountColour(selected, ClientOf(selected), RGB(0, 0, 128)), 40);  // the selection
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ void RegisterControlClasses() {
     ResetButtons();
     ResetStatics();
     ResetEdits();
+    ResetCombos();
+    ResetComboLists();
     struct Entry {
         const char* name;
         WNDPROC proc;
@@ -30,6 +32,8 @@ void RegisterControlClasses() {
         {"BUTTON", ButtonProc, CS_DBLCLKS, 32512},
         {"STATIC", StaticProc, 0, 32512},
         {"EDIT", EditProc, CS_DBLCLKS, 32513},
+        {"COMBOBOX", ComboProc, CS_DBLCLKS, 32512},
+        {kComboListClass, ComboListProc, CS_DBLCLKS | CS_SAVEBITS, 32512},
     };
     for (const Entry& e : entries) {
         WNDCLASS wc = {};

@@ -129,5 +129,6 @@ void ResetButtons();
 void ResetStatics();
 void ResetEdits();
 void ResetCombos();
+void ResetComboLists();
 
 }  // namespace user::detail
