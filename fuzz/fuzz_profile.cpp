@@ -18,6 +18,7 @@
 
 #include "platform/platform.h"
 #include "platform/profile/ini_document.h"
+#include "platform/profile/ini_encoding.h"
 #include "platform/profile/ini_file.h"
 
 using namespace kelvora::profile;
@@ -38,6 +39,12 @@ void RemoveDirectory() {
         unlink((g_directory + "/kelvora/" + name).c_str());
     rmdir((g_directory + "/kelvora").c_str());
     rmdir(g_directory.c_str());
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::string text;
+    if (ReadWholeFile(path, text) != ReadStatus::Ok) text.clear();
+    return text;
 }
 
 std::string_view TakeField(const uint8_t*& data, size_t& size) {
@@ -62,6 +69,17 @@ void CheckOthersUnchanged(std::string_view before, std::string_view after,
     }
 }
 
+// A file's bytes come back as they were through decoding and encoding, and
+// the application's texts through the file's encoding.
+void FuzzEncodings(std::string_view bytes, std::string_view section, std::string_view value) {
+    DecodedFile decoded = DecodeFile(bytes);
+    if (decoded.exact) Check(EncodeFile(decoded.encoding, decoded.text) == bytes, "bytes changed");
+    for (std::string_view windowsText : {section, value}) {
+        std::string fileText = ToFileText(decoded.encoding, windowsText);
+        Check(FromFileText(decoded.encoding, fileText) == windowsText, "text changed on the way");
+    }
+}
+
 void FuzzInMemory(std::string_view text, std::string_view section, std::string_view key,
                   std::string_view value) {
     std::optional<std::string_view> found = FindValue(text, section, key);
@@ -75,6 +93,19 @@ void FuzzInMemory(std::string_view text, std::string_view section, std::string_v
         std::string edited = SetValue(text, section, key, value);
         Check(FindValue(edited, section, key) == TrimBlanks(value), "written value does not read back");
         if (small) CheckOthersUnchanged(text, edited, section, key, false);
+
+        // Every other byte is kept: putting the old value back gives the
+        // old text, where the old line had nothing after its value (blanks
+        // before a value are its spacing, which an empty value or one that
+        // starts with a blank takes over).
+        if (found && !found->empty() && !value.empty() && value[0] != ' ' && value[0] != '\t') {
+            size_t end = size_t(found->data() - text.data()) + found->size();
+            if (end == text.size() || text[end] == '\r' || text[end] == '\n') {
+                std::string old(*found);
+                Check(SetValue(edited, section, key, std::string_view(old)) == text,
+                      "other bytes changed");
+            }
+        }
 
         std::string removed = SetValue(edited, section, key, std::nullopt);
         Check(!FindValue(removed, section, key), "deleted key still there");
@@ -110,6 +141,24 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
     GetPrivateProfileString(section.c_str(), nullptr, "", buffer, size, "control.ini");
     GetPrivateProfileInt(section.c_str(), key.c_str(), 7, "control.ini");
 
+    // Several keys in one write give what the same keys give one by one.
+    if (op % 8 == 4) {
+        const char* keys[] = {key.c_str(), "Second", key.c_str()};
+        const char* values[] = {value.c_str(), section.c_str(), "third"};
+        BOOL together = WritePrivateProfileKeys(section.c_str(), keys, values, 3, "control.ini");
+        std::string once = together ? ReadBytes(path) : std::string();
+        file = fopen(path.c_str(), "wb");
+        if (!file) return;
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+        bool oneByOne = true;
+        for (int i = 0; i < 3; ++i)
+            oneByOne = WritePrivateProfileString(section.c_str(), keys[i], values[i], "control.ini") &&
+                       oneByOne;
+        Check(!together == !oneByOne, "one write and key by key disagree on success");
+        if (together) Check(ReadBytes(path) == once, "one write differs from key by key");
+    }
+
     // Writes flush to the disk, so only some inputs make one.
     if (op % 8 == 0) {
         BOOL ok = WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), "control.ini");
@@ -125,10 +174,12 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/fuzz-profile-XXXXXX";
-    if (!mkdtemp(pattern)) abort();
+    // In memory when /dev/shm is there, so that flushing costs nothing.
+    std::string pattern =
+        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz-profile-XXXXXX";
+    if (!mkdtemp(pattern.data())) abort();
     g_directory = pattern;
-    setenv("XDG_CONFIG_HOME", pattern, 1);
+    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     // Creates the Windows directory once, so that file setup is a plain write.
     WritePrivateProfileString("S", "k", "v", "control.ini");
     atexit(RemoveDirectory);
@@ -145,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view value = TakeField(data, size);
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
+    FuzzEncodings(text, section, value);
     FuzzInMemory(text, section, key, value);
     if (op % 4 == 0) {
         // The real calls take C strings: the fields end at their first NUL.

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs every fuzz target at once for SECONDS, the cores shared among them,
+# and prints per target the executions, the coverage reached (edges and
+# features of the last report) and the crashes found; then the totals.
+#
+#   bench/fuzz.sh SECONDS [BUILD_DIR]
+#
+# BUILD_DIR (default build-fuzz) is configured and built with clang and
+# KELVORA_FUZZ=ON when its fuzzers are missing.  FUZZ_JOBS sets the number of
+# processes (default: every core).  Each target keeps its corpus in
+# BUILD_DIR/corpus-NAME (seeded from fuzz/seeds) and its crashes, with the
+# input that made them, in BUILD_DIR/crashes-NAME.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:?usage: bench/fuzz.sh SECONDS [BUILD_DIR]}
+build=${2:-"$root/build-fuzz"}
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+if ! ls "$build"/fuzz_* >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKELVORA_FUZZ=ON -DKELVORA_BENCH=OFF >/dev/null
+  targets=$(cd "$root/fuzz" && ls *.cpp | sed 's/\.cpp$//')
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j"$jobs" --target $targets >/dev/null
+fi
+
+fuzzers=()
+for f in "$build"/fuzz_*; do [ -x "$f" ] && [ -f "$f" ] && fuzzers+=("$f"); done
+[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
+per=$(( jobs / ${#fuzzers[@]} )); [ "$per" -ge 1 ] || per=1
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
+for f in "${fuzzers[@]}"; do
+  name=$(basename "$f")
+  corpus="$build/corpus-$name"; crashes="$build/crashes-$name"
+  mkdir -p "$corpus" "$crashes" "$logs/$name"
+  seeds=(); [ -d "$root/fuzz/seeds" ] && seeds=("$root/fuzz/seeds")
+  # Independent workers on one shared corpus; each writes its own log.
+  ( cd "$logs/$name" && "$f" -jobs="$per" -workers="$per" -max_total_time="$seconds" \
+      -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" \
+      >/dev/null 2>&1 ) &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+
+printf '%-16s %8s %14s %8s %8s %8s\n' target workers executions edges features crashes
+total_runs=0; total_crashes=0
+for f in "${fuzzers[@]}"; do
+  name=$(basename "$f")
+  runs=0
+  for log in "$logs/$name"/fuzz-*.log; do
+    [ -f "$log" ] || continue
+    n=$(grep -oE '^Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' | tail -1 || true)
+    [ -n "$n" ] || n=$(grep -oE '^#[0-9]+' "$log" | tr -d '#' | tail -1 || true)
+    runs=$(( runs + ${n:-0} ))
+  done
+  last=$(cat "$logs/$name"/fuzz-*.log 2>/dev/null | grep -E '^#[0-9]+.* cov: ' | \
+         sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+).*/\1 \2/' | sort -n | tail -1)
+  crashes=$(find "$build/crashes-$name" -type f \( -name 'crash-*' -o -name 'leak-*' \
+            -o -name 'timeout-*' -o -name 'oom-*' \) -newer "$logs" | wc -l)
+  printf '%-16s %8d %14d %8s %8s %8d\n' "$name" "$per" "$runs" "${last% *}" "${last#* }" "$crashes"
+  total_runs=$(( total_runs + runs )); total_crashes=$(( total_crashes + crashes ))
+done
+printf '%-16s %8d %14d %8s %8s %8d\n' total "$jobs" "$total_runs" - - "$total_crashes"
