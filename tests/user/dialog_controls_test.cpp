@@ -3,6 +3,8 @@
 // text selected so that typing replaces it; a letter typed in a field is
 // text, not a mnemonic; the field's caret stays where it was when the
 // dialog comes back.
+#include <algorithm>
+
 #include "dialog_fixture.h"
 
 namespace dlgtest {
@@ -97,6 +99,39 @@ TEST_F(RealControlsTest, ComingBackToTheDialogKeepsTheFieldsCaret) {
     Type('0');
     PumpDialog(dialog_);
     EXPECT_EQ(Text(kCost), "2.500");
+}
+
+}  // namespace
+}  // namespace dlgtest
+
+namespace dlgtest {
+namespace {
+
+TEST_F(RealControlsTest, EveryControlAsksTheDialogProcedureForItsBackground) {
+    DestroyWindow(dialog_);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    std::vector<int> types;
+    g_dialogHandler = [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<BOOL> {
+        if (m != WM_CTLCOLOR) return std::nullopt;
+        if (std::find(types.begin(), types.end(), HIWORD(l)) == types.end())
+            types.push_back(HIWORD(l));
+        SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+        return BOOL(reinterpret_cast<uintptr_t>(red));
+    };
+    dialog_ = CreateDialog(nullptr, MAKEINTRESOURCE(131), nullptr, TestDialogProc);
+    PumpDialog(dialog_);
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<int>{CTLCOLOR_EDIT, CTLCOLOR_BTN, CTLCOLOR_DLG, CTLCOLOR_STATIC}));
+    // The label's own corner shows the answered brush.
+    HWND label = GetWindow(GetDlgItem(dialog_, IDCANCEL), GW_HWNDNEXT);
+    RECT r;
+    GetClientRect(label, &r);
+    POINT corner = {int16_t(r.right - 1), int16_t(r.bottom - 1)};
+    ClientToScreen(label, &corner);
+    EXPECT_EQ(headless::ScreenPixel(corner.x, corner.y), 0xFF0000u);
+    DestroyWindow(dialog_);
+    g_dialogHandler = nullptr;
+    DeleteObject(red);
 }
 
 }  // namespace
