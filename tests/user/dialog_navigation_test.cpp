@@ -364,3 +364,47 @@ TEST(DialogOrder, TabAndGroupItemsFollowTheDialogsChildrenWithoutAFocus) {
 
 }  // namespace
 }  // namespace dlgtest
+
+namespace dlgtest {
+namespace {
+
+const DialogItemTemplate kShared[] = {
+    {"tbutton", "&Save", 1, BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 40, 14},
+    {"tbutton", "&Send", 2, BS_AUTOCHECKBOX | WS_TABSTOP, 0, 20, 40, 14},
+    {"tbutton", "&Stop", 3, BS_AUTOCHECKBOX | WS_TABSTOP, 0, 40, 40, 14},
+    {"tlabel", "Salt && Pepper", -1, 0, 50, 0, 40, 8},
+    {"tlabel", "Fish && &Chips", -1, 0, 50, 20, 40, 8},
+    {"tedit", "", 4, WS_TABSTOP, 50, 40, 40, 12},
+};
+
+class SharedLetterTest : public DialogTest {};
+
+TEST_F(SharedLetterTest, ALetterSharedByControlsGoesRoundThemAndADoubledAmpersandIsNone) {
+    UseTemplates({{200, WS_POPUP | DS_SETFONT | WS_VISIBLE, 0, 0, 100, 60, "", "MS Sans Serif",
+                   8, kShared, sizeof kShared / sizeof kShared[0]}});
+    g_endOnOkCancel = false;
+    HWND d = CreateDialog(nullptr, MAKEINTRESOURCE(200), nullptr, TestDialogProc);
+    PumpDialog(d);
+    struct Step {
+        char letter;
+        int focus;  // afterwards
+    };
+    // From Send: Stop, then round to Save (a push button: pressed, the
+    // focus stays on Stop); "Fish && &Chips" answers C, and "Salt &&
+    // Pepper" answers nothing.
+    const Step steps[] = {{'s', 3}, {'s', 3}, {'c', 4}, {'p', 4}};
+    SetFocus(GetDlgItem(d, 2));
+    g_commands.clear();
+    for (const Step& s : steps) {
+        AltLetter(s.letter);
+        PumpDialog(d);
+        EXPECT_EQ(FocusId(), s.focus) << s.letter;
+    }
+    std::vector<int> commands;
+    for (const Command& c : g_commands) commands.push_back(c.id);
+    EXPECT_EQ(commands, (std::vector<int>{3, 1}));
+    DestroyWindow(d);
+}
+
+}  // namespace
+}  // namespace dlgtest
