@@ -27,6 +27,7 @@ const int kButtonWidth = 75;
 const int kButtonHeight = 23;
 const int kLineChars = 72;       // the text's width, in average characters
 const int kScrollLines = 3;      // one arrow key
+const int kBarWidth = 8;         // the scroll bar beside a text too long to show
 
 struct HelpState {
     HWND window = nullptr;
@@ -34,7 +35,8 @@ struct HelpState {
     std::string title;
     std::string text;
     int scroll = 0;        // pixels of text above the view
-    int textHeight = 0;    // of the whole text at the window's width
+    int textHeight = 0;    // of the whole text at its width
+    bool scrolls = false;  // the text is longer than the view: a bar shows where
     int lineHeight = 13;
     bool pressed = false;  // the Close button held down by the mouse
     bool tracking = false;
@@ -108,6 +110,24 @@ RECT TextRect(HWND window) {
     SetRect(&r, kMargin, kMargin, client.right - kMargin,
             client.bottom - 2 * kMargin - kButtonHeight);
     return r;
+}
+
+// The width the text is wrapped to: the view's, less the bar when it shows.
+int TextWidth(HWND window, bool scrolls) {
+    RECT view = TextRect(window);
+    return view.right - view.left - (scrolls ? kBarWidth + 6 : 0);
+}
+
+// The bar's track and the thumb inside it, in client coordinates.
+void BarRects(HWND window, RECT* track, RECT* thumb) {
+    RECT view = TextRect(window);
+    SetRect(track, view.right - kBarWidth, view.top, view.right, view.bottom);
+    int height = view.bottom - view.top;
+    int total = std::max(1, H().textHeight);
+    int length = std::max(kBarWidth, height * height / total);
+    int range = std::max(1, H().textHeight - height);
+    int top = view.top + (height - length) * H().scroll / range;
+    SetRect(thumb, track->left, top, track->right, top + length);
 }
 
 int MaxScroll(HWND window) {
@@ -188,7 +208,8 @@ void Paint(HWND window) {
         DeleteObject(white);
         SetBkMode(memory, TRANSPARENT);
         SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
-        RECT text = {0, int16_t(-H().scroll), int16_t(width), int16_t(H().textHeight + 1)};
+        RECT text = {0, int16_t(-H().scroll), int16_t(TextWidth(window, H().scrolls)),
+                     int16_t(H().textHeight + 1)};
         DrawText(memory, H().text.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
         BitBlt(dc, view.left, view.top, width, height, memory, 0, 0, SRCCOPY);
         SelectObject(memory, oldMemoryFont);
@@ -197,17 +218,27 @@ void Paint(HWND window) {
         DeleteDC(memory);
     }
 
+    if (H().scrolls) {
+        RECT track, thumb;
+        BarRects(window, &track, &thumb);
+        HBRUSH trackBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        HBRUSH thumbBrush = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+        FillRect(dc, &track, trackBrush);
+        FillRect(dc, &thumb, thumbBrush);
+        DeleteObject(trackBrush);
+        DeleteObject(thumbBrush);
+    }
+
     PaintButton(dc, ButtonRect(window), H().pressed);
     SelectObject(dc, oldFont);
     EndPaint(window, &ps);
 }
 
-// The height of the text when wrapped to the view's width.
-int MeasureText(HWND window) {
-    RECT view = TextRect(window);
+// The height of the text when wrapped to the given width.
+int MeasureText(HWND window, int width) {
     HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, H().font);
-    RECT r = {0, 0, int16_t(view.right - view.left), 0};
+    RECT r = {0, 0, int16_t(width), 0};
     DrawText(dc, H().text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
@@ -253,6 +284,14 @@ LRESULT HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_LBUTTONDOWN: {
         POINT at = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+        if (H().scrolls) {
+            RECT track, thumb;
+            BarRects(window, &track, &thumb);
+            RECT view = TextRect(window);
+            int page = std::max(H().lineHeight, view.bottom - view.top - H().lineHeight);
+            if (PtInRect(&track, at) && at.y < thumb.top) ScrollTo(window, H().scroll - page);
+            if (PtInRect(&track, at) && at.y >= thumb.bottom) ScrollTo(window, H().scroll + page);
+        }
         RECT button = ButtonRect(window);
         if (PtInRect(&button, at)) {
             H().pressed = H().tracking = true;
@@ -323,11 +362,18 @@ void ShowTopic(const std::string& title, const std::string& text) {
     int clientW = std::min(kLineChars * std::max(1, metrics.tmAveCharWidth) + 2 * kMargin,
                            screenW * 3 / 4 - frameX);
     MoveWindow(window, outer.left, outer.top, clientW + frameX, 200, FALSE);
-    h.textHeight = MeasureText(window);
+    h.scrolls = false;
+    h.textHeight = MeasureText(window, TextWidth(window, false));
     int clientH = std::min(h.textHeight + 3 * kMargin + kButtonHeight + 1,
                            screenH * 7 / 8 - frameY);
     int width = clientW + frameX, height = clientH + frameY;
     MoveWindow(window, (screenW - width) / 2, (screenH - height) / 2, width, height, FALSE);
+    RECT view = TextRect(window);
+    if (h.textHeight > view.bottom - view.top) {
+        // Too long for the screen: narrower, with the bar beside it.
+        h.scrolls = true;
+        h.textHeight = MeasureText(window, TextWidth(window, true));
+    }
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -2,6 +2,7 @@
 // window's caption and text, and every way to close it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "user_test_support.h"
 
@@ -15,7 +16,11 @@ const char kFile[] =
     "\n"
     "  A second paragraph.\n"
     "@9000 Second Topic\n"
-    "Only this.\n";
+    "Only this.\n"
+    "@42 Long Topic\n"
+    "Line 1\n\nLine 2\n\nLine 3\n\nLine 4\n\nLine 5\n\nLine 6\n\nLine 7\n\nLine 8\n\n"
+    "Line 9\n\nLine 10\n\nLine 11\n\nLine 12\n\nLine 13\n\nLine 14\n\nLine 15\n\n"
+    "Line 16\n\nLine 17\n\nLine 18\n\nLine 19\n\nLine 20\n\nThe end.\n";
 
 uint32_t PixelOf(COLORREF c) {
     return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
@@ -194,6 +199,49 @@ TEST_F(HelpTest, TheTextIsDrawnOnWhiteWithTheButtonBelow) {
     EXPECT_GT(label, 10);
     std::filesystem::create_directories(KELVORA_BINARY_DIR "/test-output");
     EXPECT_TRUE(headless::WriteScreenPng(KELVORA_BINARY_DIR "/test-output/help_window.png"));
+}
+
+TEST_F(HelpTest, ATopicLongerThanTheScreenScrollsByKeysAndByItsBar) {
+    headless::Install(400, 300);
+    Register("rec", 0, nullptr, nullptr);
+    ASSERT_TRUE(WinHelp(nullptr, "test.hlp", HELP_CONTEXT, 42));
+    headless::RunFor(10);
+    HWND help = GetHelpWindow();
+    RECT client;
+    GetClientRect(help, &client);
+    ASSERT_LT(client.bottom, 300);
+    auto view = [&] {
+        std::vector<uint32_t> pixels;
+        POINT o = {0, 0};
+        ClientToScreen(help, &o);
+        for (int y = 10; y < client.bottom - 50; y++)
+            for (int x = 10; x < client.right - 30; x++)
+                pixels.push_back(headless::ScreenPixel(o.x + x, o.y + y));
+        return pixels;
+    };
+    const std::vector<uint32_t> top = view();
+    Key(VK_END);
+    EXPECT_NE(view(), top) << "End shows the end";
+    Key(VK_HOME);
+    EXPECT_EQ(view(), top) << "Home the start";
+    Key(VK_DOWN);
+    EXPECT_NE(view(), top) << "Down scrolls";
+    Key(VK_UP);
+    EXPECT_EQ(view(), top);
+    // A click on the bar below its thumb is a page down.
+    POINT bar = {int16_t(client.right - 14), int16_t(client.bottom - 50)};
+    ClientToScreen(help, &bar);
+    backend::Event e;
+    e.x = bar.x;
+    e.y = bar.y;
+    for (auto kind : {backend::EventKind::MouseMove, backend::EventKind::ButtonDown,
+                      backend::EventKind::ButtonUp}) {
+        e.kind = kind;
+        headless::InjectEvent(e);
+        headless::RunFor(10);
+    }
+    EXPECT_NE(view(), top) << "the bar pages down";
+    EXPECT_EQ(GetHelpWindow(), help);
 }
 
 TEST_F(HelpTest, OnlyTheTwoCommandsAreKnown) {
