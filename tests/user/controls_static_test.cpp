@@ -88,6 +88,27 @@ TEST_F(StaticTest, AnIconStaticShowsTheModuleIconNamedByItsTextAndKeepsItsSize) 
     EXPECT_EQ(r.bottom - r.top, 40);
 }
 
+TEST_F(StaticTest, AnIconStaticSmallerThanItsIconGrowsToShowIt) {
+    const struct {
+        int cx, cy, width, height;
+    } cases[] = {{0, 0, 32, 32}, {20, 40, 32, 40}, {40, 10, 40, 32}, {32, 32, 32, 32}};
+    for (const auto& c : cases) {
+        HWND s = Make("STATIC", "", SS_ICON, 7, 9, c.cx, c.cy, -1);
+        SendMessage(s, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_HAND)), 0);
+        Pump();
+        RECT r;
+        GetWindowRect(s, &r);
+        EXPECT_EQ(r.right - r.left, c.width) << c.cx << "x" << c.cy;
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.cx << "x" << c.cy;
+        POINT at = {r.left, r.top};
+        ScreenToClient(GetParent(s), &at);
+        EXPECT_EQ(at.x, 7);
+        EXPECT_EQ(at.y, 9);
+        EXPECT_EQ(PixelOf(s, 16, 4), RGB(255, 0, 0)) << "the stop sign shows";
+        DestroyWindow(s);
+    }
+}
+
 TEST_F(StaticTest, DrawIconPaintsOnlyTheOpaquePixels) {
     ModuleIcon module;
     HDC dc = GetDC(parent);

@@ -2,6 +2,7 @@
 // not, with line breaks and mnemonic underlines), icons and black
 // rectangles.  A static control takes no input; a dialog moves the focus
 // past it on its mnemonic.
+#include <algorithm>
 #include <string>
 
 #include "platform/common/module.h"
@@ -77,6 +78,17 @@ void Paint(HWND w, Static* st) {
     EndPaint(w, &ps);
 }
 
+void GrowToIcon(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    const int iconW = 32, iconH = 32;  // every icon here
+    if (width >= iconW && height >= iconH) return;
+    POINT at = {r.left, r.top};
+    if (HWND parent = GetParent(w)) ScreenToClient(parent, &at);
+    MoveWindow(w, at.x, at.y, std::max(width, iconW), std::max(height, iconH), TRUE);
+}
+
 }  // namespace
 
 void ResetStatics() { Records().Clear(); }
@@ -112,9 +124,12 @@ LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     case STM_SETICON: {
-        // The control keeps its size: the icon is drawn at its corner.
+        // The icon is drawn at the control's corner; a control smaller than
+        // an icon (a template may give it no size at all) grows to show it
+        // whole.
         HICON old = st->icon;
         st->icon = reinterpret_cast<HICON>(wParam);
+        if (st->icon) GrowToIcon(w);
         InvalidateRect(w, nullptr, FALSE);
         return reinterpret_cast<LRESULT>(old);
     }
