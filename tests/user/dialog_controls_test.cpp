@@ -136,3 +136,64 @@ TEST_F(RealControlsTest, EveryControlAsksTheDialogProcedureForItsBackground) {
 
 }  // namespace
 }  // namespace dlgtest
+
+namespace dlgtest {
+namespace {
+
+const DialogItemTemplate kWithList[] = {
+    {"COMBOBOX", "", 1030, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 10, 10, 27, 60},
+    {"BUTTON", "&OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 10, 80, 40, 14},
+    {"BUTTON", "&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 60, 80, 40, 14},
+};
+
+class ListInDialogTest : public DialogTest {};
+
+TEST_F(ListInDialogTest, AnOpenListKeepsEnterAndEscapeAndAClosedOneKeepsLettersAndArrows) {
+    UseTemplates({{300, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE, 10, 10,
+                   120, 100, "List", "MS Sans Serif", 8, kWithList, 3}});
+    g_dialogHandler = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (m == WM_INITDIALOG) {
+            const char* entries[] = {"1", "2", "3", "4", "5", "6"};
+            for (const char* e : entries)
+                SendDlgItemMessage(h, 1030, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+            SendDlgItemMessage(h, 1030, CB_SETCURSEL, 2, 0);
+        }
+        return std::nullopt;
+    };
+    std::vector<LRESULT> selections;
+    std::vector<int> focus;
+    LRESULT dropped = 0;
+    auto note = [&] {
+        HWND d = GetActiveWindow();
+        if (!IsWindow(GetDlgItem(d, 1030))) d = GetWindow(d, GW_OWNER);
+        selections.push_back(SendDlgItemMessage(d, 1030, CB_GETCURSEL, 0, 0));
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+    };
+    g_script.steps = {
+        [&] {
+            note();
+            Type('c');        // no entry starts with c; Cancel's letter is not taken
+            Press(VK_DOWN);   // the next entry, the focus stays
+        },
+        [&] {
+            note();
+            PressWith(VK_MENU, VK_DOWN);  // opens the list
+        },
+        [&] {
+            HWND d = GetActiveWindow();
+            if (!IsWindow(GetDlgItem(d, 1030))) d = GetWindow(d, GW_OWNER);
+            dropped = SendDlgItemMessage(d, 1030, CB_GETDROPPEDSTATE, 0, 0);
+            Press(VK_ESCAPE);  // closes it; the dialog stays
+        },
+        [&] {
+            note();
+            Press(VK_RETURN);  // the list is closed: OK
+        }};
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(300), nullptr, TestDialogProc), IDOK);
+    EXPECT_EQ(selections, (std::vector<LRESULT>{2, 3, 3}));
+    EXPECT_EQ(focus, (std::vector<int>{1030, 1030, 1030}));
+    EXPECT_TRUE(dropped) << "Escape went to an open list";
+}
+
+}  // namespace
+}  // namespace dlgtest
