@@ -88,7 +88,7 @@ bool Build(HWND box, const BoxRequest& req) {
     int wrap = std::min(60 * b.x, screenWidth * 3 / 4 - textLeft - marginX);
     wrap = std::max(wrap, 8 * b.x);
     RECT text = {0, 0, int16_t(wrap), 0};
-    DrawText(dc, req.text, -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawText(dc, req.text, -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     int textWidth = text.right - text.left, textHeight = text.bottom - text.top;
     int buttonWidth = UnitsToPixelsX(40, b);
     for (const ButtonSpec& s : req.buttons)
