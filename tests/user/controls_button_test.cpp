@@ -225,3 +225,25 @@ TEST_F(ButtonTest, ButtonsAskTheirParentForTheirColours) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(ButtonTest, AltF4OnAFocusedControlClosesItsWindowNotTheControl) {
+    const char* classes[] = {"BUTTON", "EDIT", "COMBOBOX"};
+    for (const char* cls : classes) {
+        SCOPED_TRACE(cls);
+        HWND top = CreateWindowEx(0, "ctlparent", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+        HWND c = CreateWindowEx(0, cls, "x", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, top,
+                                reinterpret_cast<HMENU>(uintptr_t(5)), nullptr, nullptr);
+        SetFocus(c);
+        ASSERT_EQ(GetFocus(), c);
+        WithKey(VK_MENU, VK_F4);
+        EXPECT_FALSE(IsWindow(top));
+        EXPECT_FALSE(IsWindow(c));
+    }
+}
+
+}  // namespace
+}  // namespace ctltest

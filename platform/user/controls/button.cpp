@@ -395,7 +395,7 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(lParam)) Redraw(w);
         return 0;
     }
-    default: return DefWindowProc(w, message, wParam, lParam);
+    default: return DefControlProc(w, message, wParam, lParam);
     }
 }
 

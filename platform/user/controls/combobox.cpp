@@ -353,9 +353,7 @@ LRESULT ComboProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             Toggle(w, c, true);
             return 0;
         }
-        return SendMessage(GetParent(w), message, wParam, lParam);
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR: return SendMessage(GetParent(w), message, wParam, lParam);
+        return DefControlProc(w, message, wParam, lParam);
     case WM_SETTEXT: {
         // The box shows an entry: text selects the entry it names.
         const char* text = reinterpret_cast<const char*>(lParam);
@@ -449,7 +447,7 @@ LRESULT ComboProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case CB_GETDROPPEDSTATE: return c->list ? TRUE : FALSE;
-    default: return DefWindowProc(w, message, wParam, lParam);
+    default: return DefControlProc(w, message, wParam, lParam);
     }
 }
 

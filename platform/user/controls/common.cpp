@@ -119,6 +119,14 @@ FontScope::~FontScope() {
     if (old_) SelectObject(dc_, old_);
 }
 
+LRESULT DefControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR) &&
+        (GetWindowLong(control, GWL_STYLE) & WS_CHILD))
+        if (HWND parent = GetParent(control))
+            return SendMessage(parent, message, wParam, lParam);
+    return DefWindowProc(control, message, wParam, lParam);
+}
+
 void Notify(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (!parent) return;

@@ -85,6 +85,10 @@ private:
 
 // The word that names a control in WM_COMMAND and WM_CTLCOLOR.
 inline WORD HandleWord(HWND window) { return WORD(reinterpret_cast<uintptr_t>(window)); }
+// The controls' default processing: DefWindowProc, except that the system
+// keys (Alt+F4, Alt+Space, Alt+letter) are the parent's, so that they close
+// or work the window the control is in, never the control itself.
+LRESULT DefControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 // Tells the parent of a change: WM_COMMAND with the control's id and
 // MAKELONG(its handle word, code).
 void Notify(HWND control, WORD code);

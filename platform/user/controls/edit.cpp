@@ -506,7 +506,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         Redraw(w);
         return 0;
     }
-    default: return DefWindowProc(w, message, wParam, lParam);
+    default: return DefControlProc(w, message, wParam, lParam);
     }
 }
 

@@ -134,7 +134,7 @@ LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON: return reinterpret_cast<LRESULT>(st->icon);
-    default: return DefWindowProc(w, message, wParam, lParam);
+    default: return DefControlProc(w, message, wParam, lParam);
     }
 }
 
