@@ -107,6 +107,15 @@ TEST_F(StaticTest, AnIconStaticSmallerThanItsIconGrowsToShowIt) {
         EXPECT_EQ(PixelOf(s, 16, 4), RGB(255, 0, 0)) << "the stop sign shows";
         DestroyWindow(s);
     }
+    // An icon named by the template's text grows the control just the same.
+    ModuleIcon module;
+    HWND named = Make("STATIC", "#100", SS_ICON, 7, 9, 0, 0, -1);
+    Pump();
+    RECT r;
+    GetWindowRect(named, &r);
+    EXPECT_EQ(r.right - r.left, 32);
+    EXPECT_EQ(r.bottom - r.top, 32);
+    EXPECT_EQ(PixelOf(named, 0, 0), RGB(255, 0, 0));
 }
 
 TEST_F(StaticTest, DrawIconPaintsOnlyTheOpaquePixels) {

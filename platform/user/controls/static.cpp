@@ -107,6 +107,10 @@ LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     Static* st = Records().Get(w);
     if (!st) return DefWindowProc(w, message, wParam, lParam);
     switch (message) {
+    case WM_CREATE:
+        // An icon named by the text shows whole, as one set later does.
+        if (st->icon) GrowToIcon(w);
+        return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_NCHITTEST: return -1;  // the mouse passes through to what lies below
     case WM_ERASEBKGND: return 1;
