@@ -6,10 +6,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +43,10 @@ struct State {
     bool ended = false;      // it has been given
     int wake[2] = {-1, -1};  // the signals' pipe
     bool firstFrameReported = false;
+    // Frames go through shared memory where the server allows it: a frame
+    // of the whole screen is then copied once, not sent down the socket.
+    XImage* shared = nullptr;
+    XShmSegmentInfo segment = {};
     // The last frame presented, to show again what an Expose uncovers.
     const uint32_t* lastPixels = nullptr;
     int lastStride = 0;
@@ -125,6 +132,47 @@ bool HostOrderRgb(const XImage* image) {
            image->blue_mask == 0xFF;
 }
 
+// A shared image of the frame's size, or none (a remote display, a server
+// without the extension, a visual that is not 0x00RRGGBB).
+void MakeSharedImage() {
+    if (!g.hostRgb || !XShmQueryExtension(g.display)) return;
+    XImage* image = XShmCreateImage(g.display, g.visual, unsigned(g.depth), ZPixmap, nullptr,
+                                    &g.segment, unsigned(g.frameWidth), unsigned(g.frameHeight));
+    if (!image) return;
+    g.segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height,
+                             IPC_CREAT | 0600);
+    if (g.segment.shmid < 0) {
+        XDestroyImage(image);
+        return;
+    }
+    g.segment.shmaddr = image->data = static_cast<char*>(shmat(g.segment.shmid, nullptr, 0));
+    g.segment.readOnly = False;
+    g_lastError = 0;
+    bool attached = image->data != reinterpret_cast<char*>(-1) && XShmAttach(g.display, &g.segment);
+    XSync(g.display, False);
+    // Marked for removal at once: it goes when both sides have let go, even
+    // if this process is killed.
+    shmctl(g.segment.shmid, IPC_RMID, nullptr);
+    if (!attached || g_lastError) {
+        if (image->data != reinterpret_cast<char*>(-1)) shmdt(image->data);
+        image->data = nullptr;
+        XDestroyImage(image);
+        g.segment = {};
+        return;
+    }
+    g.shared = image;
+}
+
+void DropSharedImage() {
+    if (!g.shared) return;
+    XShmDetach(g.display, &g.segment);
+    shmdt(g.segment.shmaddr);
+    g.shared->data = nullptr;
+    XDestroyImage(g.shared);
+    g.shared = nullptr;
+    g.segment = {};
+}
+
 // ---- the target window ---------------------------------------------------
 
 // A window manager or the daemon may cover the root with a virtual root,
@@ -202,6 +250,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     if (probe) XDestroyImage(probe);
     g.frameWidth = *width = g.width;
     g.frameHeight = *height = g.height;
+    MakeSharedImage();
     return true;
 }
 
@@ -246,6 +295,23 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
     for (int y = 0; y < height; ++y) std::fill_n(pixels + ptrdiff_t(y) * stride, width, 0u);
     if (left >= right || top >= bottom) return true;
 
+    // The usual case, a screenshot of the window's own size, comes through
+    // the shared image.
+    if (g.shared && offsetX == 0 && offsetY == 0 && int(pw) == width && int(ph) == height &&
+        width == g.frameWidth && height == g.frameHeight) {
+        bool got = XShmGetImage(g.display, pixmap, g.shared, 0, 0, AllPlanes);
+        XSync(g.display, False);
+        if (got && !g_lastError) {
+            for (int row = 0; row < height; ++row) {
+                const auto* in = reinterpret_cast<const uint32_t*>(
+                    g.shared->data + ptrdiff_t(row) * g.shared->bytes_per_line);
+                uint32_t* out = pixels + ptrdiff_t(row) * stride;
+                for (int col = 0; col < width; ++col) out[col] = in[col] & 0xFFFFFF;
+            }
+            return true;
+        }
+        g_lastError = 0;
+    }
     XImage* image =
         XGetImage(g.display, pixmap, left, top, right - left, bottom - top, AllPlanes, ZPixmap);
     XSync(g.display, False);
@@ -290,6 +356,14 @@ void PutRect(const uint32_t* pixels, int stride, int left, int top, int right, i
     bottom = std::min(bottom, g.frameHeight);
     if (left >= right || top >= bottom) return;
     int w = right - left, h = bottom - top;
+    if (g.shared) {
+        for (int y = top; y < bottom; ++y)
+            memcpy(g.shared->data + ptrdiff_t(y) * g.shared->bytes_per_line + ptrdiff_t(left) * 4,
+                   pixels + ptrdiff_t(y) * stride + left, size_t(w) * 4);
+        XShmPutImage(g.display, g.target, g.gc, g.shared, left, top, left, top, unsigned(w),
+                     unsigned(h), False);
+        return;
+    }
     if (g.hostRgb) {
         // The frame is the window's format already: the image only points
         // at it.
@@ -338,7 +412,12 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
     GUARDED({
         for (int i = 0; i < count; ++i)
             PutRect(pixels, stride, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
-        XFlush(g.display);
+        // The shared image is written again by the next frame: the server
+        // must have read this one first.
+        if (g.shared)
+            XSync(g.display, False);
+        else
+            XFlush(g.display);
     });
     if (count > 0 && !g.dead) ReportFirstFrame();
 }
@@ -425,9 +504,15 @@ void ShowCursor(bool) {}
 void Close() {
     if (g.display && !g.dead) {
         GUARDED({
+            DropSharedImage();
             XFreeGC(g.display, g.gc);
             XCloseDisplay(g.display);
         });
+    }
+    if (g.shared) {  // the display is gone; the segment goes with the process
+        g.shared->data = nullptr;
+        XDestroyImage(g.shared);
+        g.shared = nullptr;
     }
     g.display = nullptr;
     g.gc = nullptr;
