@@ -81,6 +81,7 @@ TEST_F(EditTest, KeysTypeMoveSelectAndDelete) {
         {"shift-end selects to the end", "abc", 0, {P(VK_HOME), P(VK_RIGHT), S(VK_END)}, "abc", {1, 3}},
         {"left collapses a selection to its start", "abc", 0, {P(VK_HOME), S(VK_END), P(VK_LEFT)}, "abc", {0, 0}},
         {"right collapses a selection to its end", "abc", 0, {P(VK_END), S(VK_LEFT), S(VK_LEFT), P(VK_RIGHT)}, "abc", {3, 3}},
+        {"up and down move as left and right", "abc", 0, {P(VK_HOME), P(VK_DOWN), P(VK_DOWN), P(VK_UP)}, "abc", {1, 1}},
         {"ctrl-left goes a word back", "one two", 0, {P(VK_END), C(VK_LEFT)}, "one two", {4, 4}},
         {"ctrl-right goes a word on", "one two", 0, {P(VK_HOME), C(VK_RIGHT)}, "one two", {4, 4}},
         {"upper case style", "", ES_UPPERCASE, {T("ab\xE9")}, "AB\xC9", {3, 3}},

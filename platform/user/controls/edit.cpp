@@ -261,6 +261,9 @@ void KeyDown(HWND w, Edit* e, WPARAM vk) {
     int n = int(e->text.size());
     int s = SelStart(*e), end = SelEnd(*e);
     auto move = [&](int to) { SetSelection(w, e, shift ? e->anchor : to, to); };
+    // One line has no line above or below: Up and Down move as Left and Right.
+    if (vk == VK_UP) vk = VK_LEFT;
+    if (vk == VK_DOWN) vk = VK_RIGHT;
     switch (vk) {
     case VK_LEFT:
         if (ctrl) {
