@@ -35,7 +35,11 @@ int main(int argc, char** argv) {
     if (command.hack != HackTarget::None) {
         xhack::SetTarget(command.hack == HackTarget::Window ? command.window : 0);
         backend::Install(xhack::XhackBackend());
-        return kernel::RunEntry("", "QUIRN", &HackMain, false);
+        // A preview pane that is resized gets a saver laid out afresh.
+        int code;
+        do code = kernel::RunEntry("", "QUIRN", &HackMain, false);
+        while (xhack::RestartWanted());
+        return code;
     }
     backend::Install(sdl::SdlBackend());
     return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");

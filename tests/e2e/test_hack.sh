@@ -1,7 +1,7 @@
 # Hack mode for real under Xvfb, with the test standing in for the
 # XScreenSaver daemon: the saver drawn into a window the test made (its
 # pixels show balls over the daemon's screenshot, nothing outside it
-# changes), on the root window over a screenshot of the root, into the
+# changes, a resize lays it out again), on the root window over a screenshot of the root, into the
 # window named by XSCREENSAVER_WINDOW; SIGTERM, and the daemon taking its
 # window away, end it with status 0 and the total in control.ini.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -11,6 +11,14 @@ mkdir -p "$out"
 is_band() {
     case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
     return 1
+}
+# Waits until the pixel shows a ball's colour.
+wait_band() {
+    local end=$((SECONDS + ${3:-5}))
+    until is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
+        sleep 0.05
+    done
 }
 x11() { "$KELVORA_X11" "$@" || e2e_fail "kelvora-x11 $* failed"; }
 expect_total() {
@@ -45,9 +53,18 @@ e2e_expect_pixel 290 220 "$("$KELVORA_X11" fixture-pixel 200 150 190 140)" "the 
 for point in "99 109" "300 109" "150 79" "150 230" "5 5" "630 470"; do
     e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the desktop outside the window"
 done
+# The pane grows to 400 x 300: the saver starts again laid out for it (two
+# balls in squares 100..300 by 100..200 of the window), the total kept.
+e2e_write_ini ScreenSaver.QUIRN TotaliserCount=1.5
+x11 resize-window "$window" 400 300
+wait_band 250 184
+wait_band 350 184
+e2e_shot "$out/hack-window-resized.png"
+e2e_running "$E2E_PID" || e2e_fail "the hack ended when its window was resized"
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5
 expect_total "SIGTERM" 1.500000
+x11 resize-window "$window" 200 150
 
 # ---- the daemon's window named in the environment, then taken away ----------
 e2e_write_ini ScreenSaver.QUIRN TotaliserCount=2

@@ -40,6 +40,8 @@ struct State {
     bool hostRgb = false;    // the window's pixels are 0x00RRGGBB as they are
     bool dead = false;       // the display is gone: no Xlib call any more
     bool ending = false;     // a Terminate event is due
+    bool signalled = false;  // a signal asked for the end
+    bool resized = false;    // the window changed size: start again at the new one
     bool ended = false;      // it has been given
     int wake[2] = {-1, -1};  // the signals' pipe
     bool firstFrameReported = false;
@@ -204,7 +206,7 @@ void SetError(char* error, size_t size, const char* format, unsigned long value 
 }
 
 bool Open(int* width, int* height, char* error, size_t errorSize) {
-    g.dead = g.ending = g.ended = false;
+    g.dead = g.ending = g.ended = g.resized = false;
     g.lastPixels = nullptr;
     if (!CatchSignals()) {
         SetError(error, errorSize, "cannot watch for signals");
@@ -271,8 +273,7 @@ Pixmap ScreenshotOf(Window window) {
     return pixmap;
 }
 
-// The daemon's screenshot is of the screen: a window that is only part of
-// it (a preview) shows the part of the picture that lies under it.
+// The daemon's screenshot, of the saver window or of the whole screen.
 bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
     Pixmap pixmap = ScreenshotOf(g.target);
     if (!pixmap && g.target != g.root) pixmap = ScreenshotOf(g.root);
@@ -285,8 +286,12 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
     if (!XGetGeometry(g.display, pixmap, &rootReturn, &px, &py, &pw, &ph, &border, &depth) ||
         g_lastError || int(depth) != g.depth)
         return false;
+    // A picture of the whole screen shows its part under the window; any
+    // other picture starts at the window's corner.
     int offsetX = 0, offsetY = 0;
-    if (int(pw) != width || int(ph) != height) {
+    XWindowAttributes root;
+    if ((int(pw) != width || int(ph) != height) && XGetWindowAttributes(g.display, g.root, &root) &&
+        int(pw) == root.width && int(ph) == root.height) {
         Window child;
         XTranslateCoordinates(g.display, g.target, g.root, 0, 0, &offsetX, &offsetY, &child);
     }
@@ -435,9 +440,16 @@ int64_t CalendarTime() { return int64_t(time(nullptr)); }
 void HandleXEvent(const XEvent& event) {
     switch (event.type) {
     case ConfigureNotify:
+        // The saver lays itself out for the screen once, when its window is
+        // made: a window of a new size ends this run the normal way (the
+        // total written) and the program starts it again at that size.
         if (event.xconfigure.window == g.target) {
             g.width = event.xconfigure.width;
             g.height = event.xconfigure.height;
+            if (g.width != g.frameWidth || g.height != g.frameHeight) {
+                g.resized = true;
+                g.ending = true;
+            }
         }
         break;
     case DestroyNotify:
@@ -466,7 +478,7 @@ bool DrainSignals() {
 
 bool WaitEvent(uint64_t deadline, backend::Event* event) {
     for (;;) {
-        if (DrainSignals()) g.ending = true;
+        if (DrainSignals()) g.ending = g.signalled = true;
         if (!g.dead) {
             GUARDED({
                 while (XPending(g.display)) {
@@ -527,6 +539,8 @@ const backend::Backend kBackend = {
 }  // namespace
 
 void SetTarget(unsigned long window) { g.requested = window; }
+
+bool RestartWanted() { return g.resized && !g.signalled && !g.dead; }
 
 const backend::Backend* XhackBackend() { return &kBackend; }
 

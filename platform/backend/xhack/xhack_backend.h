@@ -1,8 +1,9 @@
 // The hack backend: the screen is one existing X11 window that the
 // XScreenSaver daemon owns (the root window, the virtual root the daemon
 // names, or a window given by id, such as its settings' preview pane).
-// Pixels go into that window through Xlib; its size is the screen's, and
-// follows the window when the daemon resizes it.  The desktop picture is
+// Pixels go into that window through Xlib; its size is the screen's.  When
+// the daemon resizes the window, the run ends and RestartWanted() tells the
+// program to run the module again at the new size.  The desktop picture is
 // the daemon's screenshot (the _SCREENSAVER_SCREENSHOT pixmap on the window
 // or on the root), else black.
 //
@@ -21,5 +22,10 @@ namespace xhack {
 void SetTarget(unsigned long window);
 
 const backend::Backend* XhackBackend();
+
+// After a run has ended: true when it ended because the window changed
+// size (and neither a signal nor the window's end came with it), so that
+// the program runs the module again, laid out for the new size.
+bool RestartWanted();
 
 }  // namespace xhack
