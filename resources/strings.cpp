@@ -1,7 +1,9 @@
-// The module's string table.  The texts are the system's own; "\n" is a line
-// break in a message.
+// The module's string table, and the one record of every resource table
+// that start-up hands to the platform.  The texts are the system's own;
+// "\n" is a line break in a message.
 #include <vector>
 
+#include "resources/dialogs.h"
 #include "resources/password_dialogs.h"
 #include "resources/resources.h"
 
@@ -27,6 +29,8 @@ static const StringResource StringTable[] = {
 static std::vector<DialogTemplate> DialogTable() {
     std::vector<DialogTemplate> all;
     size_t count;
+    const DialogTemplate* configuration = ConfigurationDialogTemplates(&count);
+    all.insert(all.end(), configuration, configuration + count);
     const DialogTemplate* password = PasswordDialogTemplates(&count);
     all.insert(all.end(), password, password + count);
     return all;
@@ -35,8 +39,9 @@ static std::vector<DialogTemplate> DialogTable() {
 const ModuleResources* KelvoraResources() {
     static const std::vector<DialogTemplate> dialogs = DialogTable();
     static const HelpFileResource helpFiles[] = {{"control.hlp", ControlHelpFileText}};
+    static const IconResource icons[] = {{IDI_KELVORA, KelvoraIconPixels()}};
     static const ModuleResources resources = {StringTable, sizeof StringTable / sizeof StringTable[0],
-                                              dialogs.data(), dialogs.size(), nullptr, 0,
+                                              dialogs.data(), dialogs.size(), icons, 1,
                                               helpFiles, 1};
     return &resources;
 }

@@ -1,14 +1,13 @@
 // The module's entry point: Pen Windows registration (never present here),
 // the section name and the help message with its F1 hook, the choice of
-// mode from the command line, the saver window and its message loop, and
-// the tear-down.
-#include <cstdio>
-
+// mode from the command line, the saver window and its message loop, the
+// configuration dialog, and the tear-down.
 #include "resources/resources.h"
 #include "saver/ball_table.h"
 #include "saver/demoraliser.h"
 #include "saver/drop.h"
 #include "saver/saver_window.h"
+#include "settings/dialogs.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 
@@ -57,13 +56,16 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     return SaverWindow != 0;
 }
 
-// The configuration dialog is not built yet: say so, and end as a
-// configuration run does.
+// Configuration mode: the modal configuration dialog, owned by the active
+// window when asked.  Its result is not used: the run ends with 1 whether it
+// closed with OK or Cancel.
 int RunConfigureDialog(HINSTANCE instance, BOOL owned) {
-    (void)instance;
-    (void)owned;
-    fprintf(stderr, "kelvora: the configuration dialog is not available yet; "
-                    "run \"kelvora /s\" to start the saver\n");
+    DLGPROC proc = (DLGPROC)MakeProcInstance((FARPROC)SCREENSAVERCONFIGUREDIALOG, instance);
+    if (!proc) return 0;
+    HWND owner = owned ? GetActiveWindow() : 0;
+    if (RegisterDialogClasses(instance))
+        DialogBox(instance, MAKEINTRESOURCE(IDD_CONFIGURE), owner, proc);
+    FreeProcInstance((FARPROC)proc);
     return 1;
 }
 
@@ -79,6 +81,7 @@ static int RunSaver(HINSTANCE instance, HINSTANCE previous) {
 
 void ResetModuleForTests() {
     ResetSettingsForTests();
+    ResetDialogsForTests();
     ResetBallTableForTests();
     ResetSaverWindowForTests();
     ResetDropForTests();
