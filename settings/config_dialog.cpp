@@ -8,7 +8,7 @@
 #include "resources/resources.h"
 #include "settings/dialogs.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
+#include "saverbase/saver_base.h"
 
 float PendingTotaliserCost;
 int16_t PendingTotaliserReset;
