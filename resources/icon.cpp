@@ -51,7 +51,7 @@ uint32_t PixelAt(int x, int y) {
     if (d < 7.5f) return kWhite;
     if (d < 8.5f) return kSilver;
     // A highlight up on the left, a shadow round the lower right.
-    if (Distance(px, py, 9, 9) < 2.5f) return kWhite;
+    if (Distance(px, py, 8.5f, 8.5f) < 2.3f) return kWhite;
     if (Distance(px, py, 13, 13) > 15.0f) return kDarkRed;
     return kRed;
 }
