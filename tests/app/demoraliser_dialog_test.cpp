@@ -37,7 +37,7 @@ public:
 
 TEST_F(DemoraliserDialogTest, TheOptionsShowTheWorkingCopies) {
     SetKey("TotaliserCost", "1");
-    SetKey("TotaliserPrefix", "EUR ");
+    SetKey("TotaliserPrefix", "EUR");
     SetKey("TotaliserReset", "1");
     SetKey("DisplayDraw", "0");
     HWND configure = 0;
@@ -47,7 +47,7 @@ TEST_F(DemoraliserDialogTest, TheOptionsShowTheWorkingCopies) {
         EXPECT_EQ(GetWindow(Active(), GW_OWNER), configure);
         EXPECT_FALSE(IsWindowEnabled(configure));
         EXPECT_EQ(ItemText(IDC_COST), "1.00");
-        EXPECT_EQ(ItemText(IDC_PREFIX), "EUR ");
+        EXPECT_EQ(ItemText(IDC_PREFIX), "EUR");
         EXPECT_TRUE(Checked(IDC_RESET));
         EXPECT_FALSE(Checked(IDC_DISPLAY_DRAW));
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_COST);
@@ -158,8 +158,8 @@ TEST_F(DemoraliserDialogTest, WorkingCopiesReachTheFileOnlyThroughTheConfigurati
         {"a refused cost keeps the switches taken before it",
          [](DemoraliserDialogTest* t) {
              t->OpenOptions();
-             t->Alt('D');
              t->Type("-2");
+             t->Alt('D');
              t->Press(VK_RETURN);  // refused
              t->Press(VK_RETURN);  // the message box
              t->Press(VK_ESCAPE);  // the options' Cancel
