@@ -1,6 +1,8 @@
 // Buttons driven by the mouse and the keyboard: check boxes toggling,
 // radio groups, push buttons acting on release inside, disabled buttons
 // ignoring input, the answers to the dialog manager, and their looks.
+#include <cstring>
+
 #include "tests/user/controls_test_support.h"
 
 namespace ctltest {
@@ -243,6 +245,40 @@ TEST_F(ButtonTest, AltF4OnAFocusedControlClosesItsWindowNotTheControl) {
         EXPECT_FALSE(IsWindow(top));
         EXPECT_FALSE(IsWindow(c));
     }
+}
+
+}  // namespace
+}  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(ButtonTest, ALabelJustTooLongGivesUpTheGapBeforeItsLastLetter) {
+    const char* label = "Password Protected";
+    HDC dc = GetDC(parent);
+    SelectObject(dc, font);
+    int tw = LOWORD(GetTextExtent(dc, label, int(std::strlen(label))));
+    ReleaseDC(parent, dc);
+    // Every inked pixel of the label shows in a control with room to spare
+    // and in one a gap's width too narrow for it.
+    auto ink = [&](int width, int* firstColumn) {
+        HWND b = Make("BUTTON", label, BS_AUTOCHECKBOX, 10, 10, width, 16);
+        Pump();
+        *firstColumn = -1;
+        for (int x = 12; x < width && *firstColumn < 0; ++x) {
+            RECT column = {int16_t(x), 0, int16_t(x + 1), 16};
+            if (CountColour(b, column, kBlack) > 0) *firstColumn = x;
+        }
+        RECT text = {12, 0, int16_t(width), 16};
+        int n = CountColour(b, text, kBlack);
+        DestroyWindow(b);
+        return n;
+    };
+    int roomyStart = 0, tightStart = 0;
+    int roomy = ink(12 + 3 + tw + 20, &roomyStart);
+    int tight = ink(12 + 1 + tw, &tightStart);
+    EXPECT_EQ(tight, roomy);
+    EXPECT_EQ(roomyStart - tightStart, 2);  // the gap, three pixels down to one
 }
 
 }  // namespace

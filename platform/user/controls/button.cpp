@@ -7,6 +7,7 @@
 // released inside, or when Space comes up.  Acting toggles an automatic
 // check box, checks an automatic radio button (unchecking the others of its
 // group) and tells the parent BN_CLICKED.
+#include <algorithm>
 #include <string>
 
 #include "platform/user/controls/controls.h"
@@ -66,8 +67,8 @@ constexpr const char* kRadio[kRadioSize] = {
     ".#oooooooo#.", ".#oooooooo#.", "..##oooo##..", "....####....",
 };
 constexpr const char* kRadioDot[4] = {".##.", "####", "####", ".##."};
-constexpr int kCheckSize = 13;
-constexpr int kTextGap = 4;  // between the box and the text
+constexpr int kCheckSize = 12;
+constexpr int kTextGap = 3;  // between the box and the text, when there is room
 
 // The text with the mnemonic underlined, greyed when disabled; returns
 // the rectangle the text took (for the focus mark).
@@ -185,14 +186,20 @@ void PaintCheckOrRadio(HWND w, HDC dc, const Button& b, const RECT& all,
             }
         }
     }
+    // A label a little too long for its control gives up some of the gap
+    // rather than its last letter.
+    std::string label = TextOf(w);
+    RECT measured = all;
+    DrawText(dc, label.c_str(), int(label.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
+    int gap = std::clamp(all.right - size - (measured.right - measured.left), 1, kTextGap);
     RECT area = all;
     if (leftText) {
-        area.right = int16_t(bx - kTextGap);
+        area.right = int16_t(bx - gap);
     } else {
-        area.left = int16_t(size + kTextGap);
+        area.left = int16_t(size + gap);
     }
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    RECT text = DrawLabel(dc, w, TextOf(w), area, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    RECT text = DrawLabel(dc, w, label, area, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (b.focus) FocusAround(dc, text, all);
 }
 
