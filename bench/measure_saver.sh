@@ -1,57 +1,161 @@
 #!/usr/bin/env bash
-# Whole-process figures of a real saver run under Xvfb: CPU share of one core
-# over a window of seconds, peak resident memory, and the time from exec to
-# the saver's first frame on the screen.
+# Whole-process figures of real saver runs under Xvfb, Kelvora beside a peer
+# XScreenSaver hack, in one run: the time from exec to the first frame on
+# the screen, CPU of the program and of the X server, wake-ups, and peak
+# resident memory, at each screen size, with Kelvora's figures as ratios of
+# the peer's.
 #
-#   bench/measure_saver.sh BUILD_DIR [WIDTH HEIGHT SECONDS] [KEY=VALUE ...]
+#   bench/measure_saver.sh BUILD_DIR [KEY=VALUE ...]
 #
-# The keys go into a private control.ini.  MEASURE_AFTER=S waits S seconds
-# after the first frame before the CPU window opens (to skip a state).  The first frame is seen as the
-# screen turning black (Clear=1 is added) over a white root window.
+# The keys go into Kelvora's private control.ini (Clear=1 and Dropper=1 are
+# there already: the first frame is seen as the screen turning black over a
+# white desktop, and the window falls in the dropping state, whose timer
+# ticks every 10 ms).  Environment:
+#   SIZES     screen sizes (default "1920x1080 3840x2160")
+#   WINDOW    the measuring window in seconds (default 10)
+#   SETTLE    seconds after the first frame before the window opens (1)
+#   PEER      the peer hack (default attraction, from xscreensaver-data-extra;
+#             deco, from xscreensaver-data, also serves)
+#   RUNS      runs of each program at each size; the first frame and memory
+#             are the median of them (default 3)
+#   MODES     Kelvora's modes measured: saver (kelvora /s) and hack
+#             (kelvora --root, Xlib on the root window) (default "saver hack")
+#
+# Each run has an X server of its own, so that one program's drawing and the
+# server's memory of it do not reach the next.  The peers come from Debian's
+# xscreensaver-data packages, installed here on first use (not by the
+# project's own setup: nothing else needs them).
 set -euo pipefail
 build=${1:?build directory}
 shift
-width=${1:-1920}; height=${2:-1080}; seconds=${3:-30}
-shift $(( $# >= 3 ? 3 : $# )) || true
+sizes=${SIZES:-"1920x1080 3840x2160"}
+seconds=${WINDOW:-10}
+settle=${SETTLE:-1}
+peer=${PEER:-attraction}
+runs=${RUNS:-3}
+modes=${MODES:-"saver hack"}
 kelvora="$build/kelvora"
 x11="$build/kelvora-x11"
+measure="$build/kelvora-measure"
+hacks=/usr/libexec/xscreensaver
+
+# ---- setup: the peer hack --------------------------------------------------
+if [ ! -x "$hacks/$peer" ]; then
+  case $peer in
+    deco|popsquares|abstractile|swirl|galaxy) package=xscreensaver-data ;;
+    *) package=xscreensaver-data-extra ;;
+  esac
+  echo "installing $package for the peer hack $peer" >&2
+  if [ "$(id -u)" = 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$package" >/dev/null
+  else
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$package" >/dev/null
+  fi
+fi
+[ -x "$hacks/$peer" ] || { echo "measure_saver: no peer hack $hacks/$peer" >&2; exit 2; }
+for tool in "$kelvora" "$x11" "$measure"; do
+  [ -x "$tool" ] || { echo "measure_saver: $tool is not built" >&2; exit 2; }
+done
 
 work=$(mktemp -d)
-display=":$(( 70 + RANDOM % 20 ))"
-Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do "$x11" pixel 0 0 >/dev/null 2>&1 && break || sleep 0.05; done
-"$x11" gen-fixture "$work/white.png" "$width" "$height" white >/dev/null 2>&1 || true
-[ -f "$work/white.png" ] && "$x11" set-root "$work/white.png"
+xvfb=""
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-{ echo "[ScreenSaver.QUIRN]"; echo "Clear=1"; for kv in "$@"; do echo "$kv"; done; } \
-  > "$XDG_CONFIG_HOME/kelvora/control.ini"
+chmod 700 "$XDG_RUNTIME_DIR"
 
-start=$(date +%s%N)
-"$kelvora" /s &
-pid=$!
-first=""
-for _ in $(seq 2000); do
-  if [ "$("$x11" pixel $((width / 2)) 3 2>/dev/null)" = "000000" ]; then
-    first=$(( ($(date +%s%N) - start) / 1000000 ))
-    break
-  fi
+# One measured run: a fresh X server of the given size with a white desktop,
+# the command under kelvora-measure; its figures go to the file named first.
+run_one() {
+  local out=$1 width=$2 height=$3
+  shift 3
+  local display=":$(( 70 + RANDOM % 200 ))"
+  while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$(( 70 + RANDOM % 200 ))"; done
+  Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=$display
+  local up=""
+  for _ in $(seq 200); do "$x11" pixel 0 0 >/dev/null 2>&1 && { up=1; break; } || sleep 0.05; done
+  [ -n "$up" ] || { echo "measure_saver: Xvfb did not start" >&2; exit 2; }
+  [ -f "$work/white-$width.png" ] || "$x11" gen-fixture "$work/white-$width.png" "$width" "$height" white
+  "$x11" set-root "$work/white-$width.png"
+  { echo "[ScreenSaver.QUIRN]"; echo "Clear=1"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \
+    > "$XDG_CONFIG_HOME/kelvora/control.ini"
+  "$measure" --server "$xvfb" --settle "$settle" --seconds "$seconds" -- "$@" >"$out" 2>"$out.err" \
+    || { echo "measure_saver: $* at ${width}x${height}: $(tail -1 "$out.err")" >&2; : >"$out"; }
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+}
+
+keys=("$@")
+declare -A figure
+programs=()
+for mode in $modes; do programs+=("kelvora-$mode"); done
+programs+=("$peer")
+for size in $sizes; do
+  width=${size%x*}; height=${size#*x}
+  for program in "${programs[@]}"; do
+    case $program in
+      kelvora-saver) command=("$kelvora" /s) ;;
+      kelvora-hack) command=("$kelvora" --root) ;;
+      *) command=("$hacks/$peer" -root) ;;
+    esac
+    for run in $(seq "$runs"); do
+      run_one "$work/$program-$size-$run" "$width" "$height" "${command[@]}"
+    done
+    # The median run by first frame gives the start-up and memory figures;
+    # CPU and wake-ups are averaged over all runs.
+    for key in first_frame_ms client_peak_kb client_cpu_pct client_wakeups server_cpu_pct server_wakeups; do
+      values=$(cat "$work/$program-$size-"[0-9]* | awk -v k=$key '$1 == k {print $2}' | sort -g)
+      n=$(echo "$values" | grep -c . || true)
+      if [ "$n" = 0 ]; then figure[$program,$size,$key]=""; continue; fi
+      case $key in
+        first_frame_ms|client_peak_kb) figure[$program,$size,$key]=$(echo "$values" | awk -v n="$n" 'NR == int((n + 1) / 2)') ;;
+        *) figure[$program,$size,$key]=$(echo "$values" | awk '{s += $1} END {printf "%.3f", s / NR}') ;;
+      esac
+    done
+  done
 done
-sleep "${MEASURE_AFTER:-0}"
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-c0=$(cpu); t0=$(date +%s%N)
-sleep "$seconds"
-c1=$(cpu); t1=$(date +%s%N)
-hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
-kill -TERM "$pid"
-wait "$pid" || true
-awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v hz="$ticks" -v hwm="$hwm" -v first="$first" 'BEGIN {
-  printf "cpu %.2f%% of one core over %.1f s\n", 100 * (c / hz) / (t / 1e9), t / 1e9
-  printf "peak resident %.1f MB\n", hwm / 1024
-  printf "first frame %s ms after exec\n", first == "" ? "not seen" : first
-}'
+
+# ---- the table ---------------------------------------------------------------
+fmt() { [ -n "$1" ] && printf "%.${2:-1}f" "$1" || printf "-"; }
+ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f x", a / b; else printf "-" }' || printf "-"; }
+printf "Kelvora (Dropper=1 Clear=1 %s) against %s -root; %s s windows after %s s, %s runs each\n" \
+  "${keys[*]:-}" "$peer" "$seconds" "$settle" "$runs"
+for size in $sizes; do
+  echo
+  echo "== $size"
+  printf "%-15s %10s %10s %10s %10s %10s %10s %12s %12s\n" program "first ms" "peak MB" "cpu %" "X cpu %" \
+    "wakeups/s" "X wake/s" "us/tick" "wake/tick"
+  for program in "${programs[@]}"; do
+    f() { echo "${figure[$program,$size,$1]:-}"; }
+    cpu=$(f client_cpu_pct); wake=$(f client_wakeups)
+    # The dropping timer ticks a hundred times a second; the peer's frames
+    # have another rate, so its per-tick figures are left out.
+    per_tick="-"; wake_tick="-"
+    if [[ $program == kelvora-* ]] && [ -n "$cpu" ]; then
+      per_tick=$(awk -v c="$cpu" 'BEGIN {printf "%.1f", c / 100 * 1e6 / 100}')
+      wake_tick=$(awk -v w="$wake" 'BEGIN {printf "%.2f", w / 100}')
+    fi
+    peak=$(f client_peak_kb)
+    printf "%-15s %10s %10s %10s %10s %10s %10s %12s %12s\n" "$program" "$(fmt "$(f first_frame_ms)")" \
+      "$( [ -n "$peak" ] && awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}' || echo -)" \
+      "$(fmt "$cpu" 2)" "$(fmt "$(f server_cpu_pct)" 2)" "$(fmt "$wake")" "$(fmt "$(f server_wakeups)")" \
+      "$per_tick" "$wake_tick"
+  done
+  for program in "${programs[@]}"; do
+    [ "$program" = "$peer" ] && continue
+    g() { echo "${figure[$1,$size,$2]:-}"; }
+    printf "%-15s first frame %s, peak memory %s, cpu %s, X cpu %s of %s's\n" "$program" \
+      "$(ratio "$(g "$program" first_frame_ms)" "$(g "$peer" first_frame_ms)")" \
+      "$(ratio "$(g "$program" client_peak_kb)" "$(g "$peer" client_peak_kb)")" \
+      "$(ratio "$(g "$program" client_cpu_pct)" "$(g "$peer" client_cpu_pct)")" \
+      "$(ratio "$(g "$program" server_cpu_pct)" "$(g "$peer" server_cpu_pct)")" "$peer"
+  done
+done
