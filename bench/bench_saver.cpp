@@ -1,7 +1,8 @@
 // Per-tick work of the saver on the headless screen: painting one large ball
 // with its rings, one tick of a falling ball, one simulated draw on a large
-// screen.  Composition and presentation are not included here; whole-process
-// figures come from a real run.
+// screen, and one dropping tick end to end (the timer through the message
+// loop, the drawing, composing and presenting).  Whole-process figures come
+// from a real run (bench/measure_saver.sh).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -71,6 +72,33 @@ void BM_DropNextBallTick(benchmark::State& state) {
     StopSaver();
 }
 BENCHMARK(BM_DropNextBallTick)->Unit(benchmark::kMicrosecond);
+
+// One tick of the dropping state as the program runs it: the timer message
+// through the loop, the ball's move, and what changed composed and presented
+// to the headless screen.  A drop that comes to its end starts again.
+void BM_DroppingTickEndToEnd(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    auto start = [&] {
+        StartSaver(width, height, {{"Dropper", "1"}, {"Clear", "1"}});
+        headless::TakePresentedRects();
+    };
+    start();
+    for (auto _ : state) {
+        headless::RunFor(10);
+        if (SaverState != Dropping) {
+            state.PauseTiming();
+            StopSaver();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    headless::TakePresentedRects();
+    StopSaver();
+}
+BENCHMARK(BM_DroppingTickEndToEnd)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TotaliseNextDraw1920(benchmark::State& state) {
     StartSaver(1920, 1080, {{"Dropper", "0"}, {"Totaliser", "1"}, {"DisplayDraw", "1"}});

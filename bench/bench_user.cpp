@@ -1,6 +1,7 @@
 // The window layer's per-tick costs on the headless screen: one timer tick
 // through the message loop, composing and presenting a ball-sized change
-// and a whole-screen change, routing one mouse move.  The drawing itself is
+// and a whole-screen change, with and without a captioned window owned by
+// the full-screen one over it, routing one mouse move.  The drawing itself is
 // the raster engine's and is measured by its own benchmark.
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,57 @@ void BM_FlushWholeScreen(benchmark::State& state) {
     DestroyWindow(w);
 }
 BENCHMARK(BM_FlushWholeScreen)->Arg(640)->Arg(1920);
+
+// A captioned window owned by the full-screen one, in the middle of the
+// screen, as a password dialog over the saver.
+HWND OwnedDialog(HWND owner, int width, int height) {
+    HWND d = CreateWindowEx(0, "bench", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                            width / 2 - 200, height / 2 - 100, 400, 200, owner, nullptr,
+                            nullptr, nullptr);
+    headless::RunFor(0);
+    headless::TakePresentedRects();
+    return d;
+}
+
+// Ball-sized changes of the full-screen window along a row across the
+// middle of the screen, half of them reaching under the dialog when there
+// is one: what a dropping tick composes.
+void BM_ComposeFullScreenChange(benchmark::State& state) {
+    const int width = 1920, height = 1080;
+    HWND w = FullScreenWindow(width, height);
+    HWND d = state.range(0) ? OwnedDialog(w, width, height) : nullptr;
+    HDC dc = GetDC(w);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 40, 10));
+    int x = width / 2 - 300;
+    for (auto _ : state) {
+        RECT r = {int16_t(x), int16_t(height / 2 - 25), int16_t(x + 50), int16_t(height / 2 + 25)};
+        FillRect(dc, &r, brush);
+        user::FlushScreen();
+        x = x + 37 > width / 2 + 250 ? width / 2 - 300 : x + 37;
+    }
+    headless::TakePresentedRects();
+    ReleaseDC(w, dc);
+    DeleteObject(brush);
+    if (d) DestroyWindow(d);
+    DestroyWindow(w);
+}
+BENCHMARK(BM_ComposeFullScreenChange)->ArgName("dialog")->Arg(0)->Arg(1);
+
+// The whole screen composed again (the first frame, a full repaint), with
+// and without the dialog over the full-screen window.
+void BM_ComposeFullScreenWhole(benchmark::State& state) {
+    const int width = 1920, height = 1080;
+    HWND w = FullScreenWindow(width, height);
+    HWND d = state.range(0) ? OwnedDialog(w, width, height) : nullptr;
+    for (auto _ : state) {
+        InvalidateRect(GetDesktopWindow(), nullptr, FALSE);
+        user::FlushScreen();
+    }
+    headless::TakePresentedRects();
+    if (d) DestroyWindow(d);
+    DestroyWindow(w);
+}
+BENCHMARK(BM_ComposeFullScreenWhole)->ArgName("dialog")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MouseMove(benchmark::State& state) {
     HWND w = FullScreenWindow(640, 480);
