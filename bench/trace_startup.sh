@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Where the start-up milliseconds go: kelvora /s (or the hack mode) under a
+# private Xvfb, with perf's user-space probes on the steps of its start
+# (the layer's start, the display's opening, the desktop grab, the
+# settings read, the first font, the window, the first present), printed as
+# a time line in milliseconds from the exec.  Needs perf and the right to
+# place probes (root); the probes are removed again at the end.
+#
+#   bench/trace_startup.sh BUILD_DIR [WIDTH HEIGHT] [kelvora arguments...]
+#
+# Each line is "ms  step", a step's entry or its return ("<- step"); steps
+# called more than once are shown at their first two calls.
+set -euo pipefail
+build=${1:?build directory}
+shift
+width=${1:-1920}; height=${2:-1080}
+shift $(( $# >= 2 ? 2 : $# )) || true
+args=("$@")
+[ ${#args[@]} -gt 0 ] || args=(/s)
+# The backend whose steps are probed: the hack mode's own, or SDL's.
+backend=sdl
+case " ${args[*]} " in *" --root "*|*" --window-id "*) backend=xhack ;; esac
+kelvora=$(readlink -f "$build/kelvora")
+x11="$build/kelvora-x11"
+command -v perf >/dev/null || { echo "trace_startup: perf is not installed" >&2; exit 2; }
+
+lib() { ldd "$kelvora" | awk -v n="$1" '$1 ~ n && !found++ {print $3}'; }
+sdl=$(lib libSDL2); xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); ft=$(lib libfreetype)
+
+work=$(mktemp -d)
+group=kelvora_startup
+xvfb=""
+cleanup() {
+  perf probe -q -d "$group:*" 2>/dev/null || true
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# probe NAME BINARY SYMBOL-PATTERN [return]: the first symbol of BINARY whose
+# name matches the pattern (nm's mangled names).
+probe() {
+  local name=$1 binary=$2 pattern=$3 symbol
+  symbol=$(nm -D --defined-only "$binary" 2>/dev/null | awk -v p="$pattern" '$3 ~ p && !found++ {print $3}')
+  [ -n "$symbol" ] || symbol=$(nm --defined-only "$binary" 2>/dev/null | awk -v p="$pattern" '$3 ~ p && $3 !~ /\.cold$/ && !found++ {print $3}')
+  [ -n "$symbol" ] || { echo "trace_startup: no $pattern in $binary" >&2; return; }
+  perf probe -q --no-demangle -x "$binary" -a "$group:$name=$symbol" >/dev/null 2>&1 || true
+  perf probe -q --no-demangle -x "$binary" -a "$group:${name}=$symbol%return" >/dev/null 2>&1 || true
+}
+perf probe -q -d "$group:*" 2>/dev/null || true
+probe main "$kelvora" '^main$'
+probe layer_init "$kelvora" '^_ZN4user4InitEPcm$'
+probe backend_open "$kelvora" "^_ZN${#backend}${backend}.*4OpenEPiS1_Pcm\$"
+probe sdl_init "$sdl" '^SDL_Init$'
+probe x_open_display "$xlib" '^XOpenDisplay$'
+probe desktop_buffer "$kelvora" '^_ZN3gdi18CreateColourBitmapEii$'
+probe desktop_grab "$kelvora" '^_ZN4user13ReloadDesktopEv$'
+probe create_saver_window "$kelvora" '^_Z17CreateSaverWindowP11HINSTANCE__S0_$'
+probe settings_read "$kelvora" '^_Z12LoadSettingsv$'
+probe fontconfig_init "$fc" '^FcInitLoadConfigAndFonts$'
+probe font_match "$fc" '^FcFontMatch$'
+probe freetype_face "$ft" '^FT_New_Face$'
+probe flush_screen "$kelvora" '^_ZN4user11FlushScreenEv$'
+probe present "$kelvora" "^_ZN${#backend}${backend}.*7PresentEPKjiPKN7backend4RectEi\$"
+probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
+probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
+probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'
+
+display=":$(( 70 + RANDOM % 200 ))"
+while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$(( 70 + RANDOM % 200 ))"; done
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 200); do "$x11" pixel 0 0 >/dev/null 2>&1 && break || sleep 0.05; done
+"$x11" gen-fixture "$work/white.png" "$width" "$height" white
+"$x11" set-root "$work/white.png"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[ScreenSaver.QUIRN]\nClear=1\nDropper=1\n' >"$XDG_CONFIG_HOME/kelvora/control.ini"
+
+perf record -q -o "$work/perf.data" -e "$group:*" -e sched:sched_process_exec \
+  -- timeout -s TERM 1.5 "$kelvora" "${args[@]}" >/dev/null 2>&1 || true
+perf script -i "$work/perf.data" -F comm,time,event 2>/dev/null | awk -v k="kelvora" '
+  $1 != k { next }
+  {
+    t = $2; sub(":", "", t); e = $3; sub(":$", "", e); sub(/^[a-z_]+:/, "", e)
+    if (e == "sched_process_exec") { if (start == "") start = t; next }
+    if (start == "") next
+    if (++seen[e] > 2) next
+    name = e; if (sub(/__return$/, "", name)) name = "<- " name
+    printf "%8.2f  %s\n", (t - start) * 1000, name
+  }'
