@@ -74,14 +74,13 @@ chmod 700 "$XDG_RUNTIME_DIR"
 run_one() {
   local out=$1 width=$2 height=$3
   shift 3
-  local display=":$(( 70 + RANDOM % 200 ))"
-  while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$(( 70 + RANDOM % 200 ))"; done
-  Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
+    3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  export DISPLAY=$display
-  local up=""
-  for _ in $(seq 200); do "$x11" pixel 0 0 >/dev/null 2>&1 && { up=1; break; } || sleep 0.05; done
-  [ -n "$up" ] || { echo "measure_saver: Xvfb did not start" >&2; exit 2; }
+  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { echo "measure_saver: Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
   [ -f "$work/white-$width.png" ] || "$x11" gen-fixture "$work/white-$width.png" "$width" "$height" white
   "$x11" set-root "$work/white-$width.png"
   { echo "[ScreenSaver.QUIRN]"; echo "Clear=1"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \

@@ -66,12 +66,11 @@ probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
 probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
 probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'
 
-display=":$(( 70 + RANDOM % 200 ))"
-while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$(( 70 + RANDOM % 200 ))"; done
-Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
+  3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 200); do "$x11" pixel 0 0 >/dev/null 2>&1 && break || sleep 0.05; done
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 "$x11" gen-fixture "$work/white.png" "$width" "$height" white
 "$x11" set-root "$work/white.png"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
