@@ -17,14 +17,15 @@ TEST_F(UnitsTest, TheDialogFontsHaveTheirBaseUnitsAt96Dpi) {
     struct Case {
         const char* face;
         int points;
-        int x, y;  // average width of A-Z a-z, cell height
+        int x, y;     // average width of A-Z a-z (rounded), cell height
+        int letters;  // the 52 letters' width
     };
     // "MS Sans Serif" and "Helv" are one sans face: 8 points at 96 dpi is an
     // em of 11 pixels.
     const Case cases[] = {
-        {"MS Sans Serif", 8, 6, 12},
-        {"Helv", 8, 6, 12},
-        {"MS Sans Serif", 10, 7, 15},
+        {"MS Sans Serif", 8, 6, 12, 322},
+        {"Helv", 8, 6, 12, 322},
+        {"MS Sans Serif", 10, 7, 15, 389},
     };
     ASSERT_EQ(user::dialogs::DialogDpi(), 96);
     for (const Case& c : cases) {
@@ -35,6 +36,7 @@ TEST_F(UnitsTest, TheDialogFontsHaveTheirBaseUnitsAt96Dpi) {
         ASSERT_TRUE(f.owned);
         EXPECT_EQ(f.units.x, c.x);
         EXPECT_EQ(f.units.y, c.y);
+        EXPECT_EQ(f.units.letters, c.letters);
         DeleteObject(f.font);
     }
 }
@@ -53,18 +55,18 @@ const DialogItemTemplate kItems[] = {
     {"tlabel", "Cost per entry:", -1, 0, 10, 126, 55, 10},
 };
 
-TEST_F(UnitsTest, UnitsBecomePixelsByAQuarterOfTheWidthAndAnEighthOfTheHeight) {
+TEST_F(UnitsTest, UnitsBecomePixelsByAQuarterOfTheAverageWidthAndAnEighthOfTheHeight) {
     UseTemplates({{131, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 0, 197, 234,
                    "Units", "MS Sans Serif", 8, kItems, 2}});
     HWND d = CreateDialog(nullptr, MAKEINTRESOURCE(131), nullptr, TestDialogProc);
     ASSERT_NE(d, nullptr);
     struct Case {
         RECT units;
-        RECT pixels;  // with base units 6 x 12: x * 6 / 4, y * 12 / 8
+        RECT pixels;  // x * 322 / 208 (a quarter of the 52 letters' average), y * 12 / 8
     };
     const Case cases[] = {
-        {{0, 0, 197, 234}, {0, 0, 295, 351}},
-        {{5, 201, 50, 221}, {7, 301, 75, 331}},
+        {{0, 0, 197, 234}, {0, 0, 304, 351}},
+        {{5, 201, 50, 221}, {7, 301, 77, 331}},
         {{1, 1, 3, 7}, {1, 1, 4, 10}},
     };
     for (const Case& c : cases) {
@@ -77,7 +79,7 @@ TEST_F(UnitsTest, UnitsBecomePixelsByAQuarterOfTheWidthAndAnEighthOfTheHeight) {
     }
     RECT client;
     GetClientRect(d, &client);
-    EXPECT_EQ(client.right, 295);
+    EXPECT_EQ(client.right, 304);
     EXPECT_EQ(client.bottom, 351);
     // The controls sit where their units say, in the client area.
     HWND ok = GetDlgItem(d, IDOK);
@@ -88,7 +90,7 @@ TEST_F(UnitsTest, UnitsBecomePixelsByAQuarterOfTheWidthAndAnEighthOfTheHeight) {
     GetClientRect(ok, &okRect);
     EXPECT_EQ(at.x - origin.x, 7);
     EXPECT_EQ(at.y - origin.y, 301);
-    EXPECT_EQ(okRect.right, 67);   // 45 * 6 / 4
+    EXPECT_EQ(okRect.right, 69);   // 45 * 322 / 208
     EXPECT_EQ(okRect.bottom, 30);  // 20 * 12 / 8
     EXPECT_EQ(GetDlgCtrlID(GetWindow(ok, GW_HWNDNEXT)), -1) << "a label without an id";
     EXPECT_EQ(GetDlgItem(d, -1), nullptr);

@@ -18,8 +18,9 @@ int DialogDpi();
 
 // The average character width and the cell height of a dialog's font.
 struct BaseUnits {
-    int x = 0;  // average width of the 52 letters A-Z, a-z, rounded
-    int y = 0;  // cell height
+    int x = 0;        // average width of the 52 letters A-Z, a-z, rounded
+    int y = 0;        // cell height
+    int letters = 0;  // the width of the 52 letters together
 };
 // The font a template asks for (its own reference, or the system font when
 // the template names none) and its base units.
@@ -30,8 +31,14 @@ struct DialogFont {
 };
 DialogFont MakeDialogFont(const DialogTemplate& t);
 BaseUnits MeasureBaseUnits(HFONT font);
-// Dialog units to pixels, as MapDialogRect does.
-inline int UnitsToPixelsX(int du, const BaseUnits& b) { return du * b.x / 4; }
+// Dialog units to pixels, as MapDialogRect does.  Across, a unit is a
+// quarter of the average width itself, not of its rounded value: the faces
+// that stand in for the classic dialog fonts are a little wider for their
+// height, and rounding their average down clipped labels that the
+// templates were drawn to fit.
+inline int UnitsToPixelsX(int du, const BaseUnits& b) {
+    return b.letters > 0 ? du * b.letters / 208 : du * b.x / 4;
+}
 inline int UnitsToPixelsY(int du, const BaseUnits& b) { return du * b.y / 8; }
 
 // The modal loop's own state: EndDialog writes here, the loop reads it.

@@ -20,11 +20,15 @@ BaseUnits MeasureBaseUnits(HFONT font) {
     DWORD extent = GetTextExtent(dc, kLetters, 52);
     if (old) SelectObject(dc, old);
     DeleteDC(dc);
-    b.x = (int(LOWORD(extent)) + 26) / 52;
+    b.letters = int(LOWORD(extent));
+    b.x = (b.letters + 26) / 52;
     b.y = int(HIWORD(extent));
     // A font that measures nothing would make every control empty; the
     // classic system font's units keep the dialog usable.
-    if (b.x <= 0) b.x = 8;
+    if (b.x <= 0) {
+        b.x = 8;
+        b.letters = 0;
+    }
     if (b.y <= 0) b.y = 16;
     return b;
 }
