@@ -202,7 +202,11 @@ void Activate(HWND window, bool) {
     HWND old = s.active;
     if (old == h && s.appActive) return;
     if (old && old != h && Find(old)) {
-        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        // A window that answers 0 to its deactivation stays active (a
+        // password dialog, the saver while no password is asked for), as
+        // long as it is still shown and not going away.
+        bool mayRefuse = !Find(old)->destroying && (Find(old)->style & WS_VISIBLE);
+        if (!SendMessage(old, WM_NCACTIVATE, FALSE, 0) && mayRefuse && Find(old)) return;
         SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
     }
     if (!Find(h)) return;

@@ -52,6 +52,9 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     if (answer) {
         if (message == WM_CTLCOLOR) return LRESULT(uintptr_t(BrushOf(answer)));
+        // A dialog procedure that takes its deactivation as handled keeps
+        // the dialog active: the window answers 0, the refusal.
+        if (message == WM_NCACTIVATE) return FALSE;
         return answer;
     }
     // Messages a dialog procedure handles by answering FALSE still get the
