@@ -414,7 +414,7 @@ std::string CommandLineHelp() {
         "everything after \"--\", is the switch.  A value may also follow \"=\".\n"
         "Exit status: 0 after a saver or hack run (and for --help and --version),\n"
         "1 after the configuration, 2 for a bad command line or when no display\n"
-        "can be opened.\n";
+        "can be opened, 3 when the display went away during the run.\n";
     return text;
 }
 

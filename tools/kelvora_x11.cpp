@@ -7,6 +7,11 @@
 //   kelvora-x11 set-root IN.png           a PNG as the desktop picture; it
 //                                         stays after the tool exits
 //   kelvora-x11 pixel X Y                 one pixel, printed as RRGGBB
+//   kelvora-x11 count RRGGBB X Y W H      how many pixels of the rectangle
+//                                         have that colour
+//   kelvora-x11 cursor                    "hidden" when the pointer's
+//                                         cursor has no visible pixel (as
+//                                         XFixes reports it), else "shown"
 //   kelvora-x11 gen-fixture OUT.png W H [PATTERN]
 //                                         the test desktop picture; PATTERN
 //                                         is gradient (the default), white,
@@ -32,6 +37,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/image/png.h"
@@ -62,6 +70,45 @@ uint32_t FixturePixel(int width, int height, int x, int y) {
     const uint32_t blue = height > 1 ? static_cast<uint32_t>(y) * 255 / (height - 1) : 0;
     const uint32_t green = ((x / 16 + y / 16) % 2) ? 0x80 : 0x00;
     return red << 16 | green << 8 | blue;
+}
+
+int Count(char** argv) {
+    char* end = nullptr;
+    const unsigned long colour = strtoul(argv[0], &end, 16);
+    int x, y, w, h;
+    if (*end || colour > 0xFFFFFF || !ParseInt(argv[1], 0, kFixtureMaxSide, &x) ||
+        !ParseInt(argv[2], 0, kFixtureMaxSide, &y) || !ParseInt(argv[3], 1, kFixtureMaxSide, &w) ||
+        !ParseInt(argv[4], 1, kFixtureMaxSide, &h))
+        return Fail("count needs RRGGBB X Y W H");
+    std::string error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    if (!x11grab::ReadRoot(x, y, w, h, pixels.data(), w, &error)) return Fail(error);
+    size_t count = 0;
+    for (uint32_t p : pixels) count += (p & 0xFFFFFF) == colour;
+    printf("%zu\n", count);
+    return 0;
+}
+
+int CursorState() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    int event, error;
+    if (!XFixesQueryExtension(display, &event, &error)) {
+        XCloseDisplay(display);
+        return Fail("the display has no XFixes");
+    }
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) {
+        XCloseDisplay(display);
+        return Fail("cannot read the cursor");
+    }
+    bool visible = false;
+    for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
+        if ((image->pixels[i] >> 24) & 0xFF) visible = true;
+    XFree(image);
+    XCloseDisplay(display);
+    printf("%s\n", visible ? "shown" : "hidden");
+    return 0;
 }
 
 int Shot(const char* path) {
@@ -186,6 +233,8 @@ int main(int argc, char** argv) {
     if (command == "shot" && args == 1) return Shot(argv[2]);
     if (command == "set-root" && args == 1) return SetRoot(argv[2]);
     if (command == "pixel" && args == 2) return Pixel(argv[2], argv[3]);
+    if (command == "count" && args == 5) return Count(argv + 2);
+    if (command == "cursor" && args == 0) return CursorState();
     if (command == "gen-fixture" && (args == 3 || args == 4))
         return GenFixture(argv[2], argv[3], argv[4], args == 4 ? argv[5] : nullptr);
     if (command == "fixture-pixel" && args == 4) return FixturePixelCommand(argv + 2);

@@ -109,4 +109,17 @@ int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry,
     return result;
 }
 
+void EndAfterDisplayLoss() {
+    // Destroying a window takes the windows it owns along; the bound only
+    // guards against a procedure that makes new windows as it goes.
+    for (int i = 0; i < 1000; ++i) {
+        HWND window = GetWindow(GetDesktopWindow(), GW_CHILD);
+        if (!window) break;
+        DestroyWindow(window);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(kExitDisplayLost);
+}
+
 }  // namespace kernel

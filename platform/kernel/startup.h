@@ -25,6 +25,14 @@ int RunModuleArgs(int argc, char** argv, const char* moduleName, EntryPoint entr
 int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry,
              bool instanceLock = true);
 
+// The exit status of a program whose display went away.
+constexpr int kExitDisplayLost = 3;
+// Ends the process after the display has gone away, as a backend's
+// display-loss handler: every top-level window is destroyed the normal way
+// (its procedure sees WM_DESTROY and stores what it keeps, which needs no
+// display), then the process exits with kExitDisplayLost.
+[[noreturn]] void EndAfterDisplayLoss();
+
 // The same with the program's WinMain.
 inline int RunModule(int argc, char** argv, const char* moduleName) {
     return RunModuleArgs(argc, argv, moduleName, &::WinMain);

@@ -28,6 +28,7 @@ void ResetInput() {
     std::fill(std::begin(s.buttonDown), std::end(s.buttonDown), false);
     s.cursorX = s.width / 2;
     s.cursorY = s.height / 2;
+    s.pointerReported = false;
     s.lastClick = State::Click{};
     s.lastKey = QueuedInput{};
     s.cursor = platform::ToHandle<HCURSOR>(kArrowCursor);
@@ -170,14 +171,20 @@ static void RouteMouse(bool moved, int button, bool down) {
     if (buttonMessage) Queue(MakeMsg(target, buttonMessage, MouseKeys(), where));
 }
 
-void MouseMovedTo(int x, int y, bool) {
+void MouseMovedTo(int x, int y, bool fromBackend) {
     State& s = S();
     x = std::clamp(x, 0, std::max(0, s.width - 1));
     y = std::clamp(y, 0, std::max(0, s.height - 1));
     bool moved = x != s.cursorX || y != s.cursorY;
+    // The backend's first report of the pointer goes to the window under it
+    // even when it finds the pointer where the layer assumed it (the screen's
+    // centre): that window then sets its cursor, and learns where the
+    // pointer really is, before the user moves it.
+    bool first = fromBackend && !s.pointerReported;
+    if (fromBackend) s.pointerReported = true;
     s.cursorX = x;
     s.cursorY = y;
-    if (moved) RouteMouse(true, -1, false);
+    if (moved || first) RouteMouse(true, -1, false);
 }
 
 static void OnButton(const backend::Event& e, bool down) {

@@ -118,6 +118,7 @@ struct State {
     // Input state.
     bool keyDown[256] = {};
     int cursorX = 0, cursorY = 0;
+    bool pointerReported = false;  // the backend has told where the pointer is
     bool buttonDown[3] = {};
     struct Click {
         HWND window = nullptr;

@@ -42,5 +42,8 @@ int main(int argc, char** argv) {
         return code;
     }
     backend::Install(sdl::SdlBackend());
+    // Without its display the saver still closes its window, and so keeps
+    // the Demoraliser's total; the status is then 3.
+    sdl::OnDisplayLost(&kernel::EndAfterDisplayLoss);
     return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");
 }

@@ -3,10 +3,16 @@
 // changed rectangles into the window's surface and send only those to the
 // display.  Input is translated to the backend's events by sdl_input.h's
 // tables; SDL turns SIGTERM and SIGINT into its quit event, which becomes
-// Terminate, so the application closes the normal way.
+// Terminate, so the application closes the normal way; SIGHUP and SIGQUIT
+// are passed on to it as SIGTERM.  When the X display goes away, nothing
+// here touches SDL again and the program's handler closes its windows in
+// memory (x11_display_loss.h).
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/x11_display_loss.h"
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/backend/sdl/x11_keys.h"
 
@@ -32,6 +39,9 @@ constexpr uint64_t kWarpEchoMs = 1000;
 
 struct State {
     bool open = false;
+    // The display went away: SDL must not be called again, since every call
+    // that reaches Xlib would end in its I/O error handler once more.
+    bool dead = false;
     SDL_Rect bounds{};  // the primary display, in desktop coordinates
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;  // re-fetched after a size change
@@ -58,6 +68,7 @@ struct State {
 };
 
 State g;
+void (*g_displayLost)() = nullptr;
 
 void Log(const char* what, const char* reason) {
     fprintf(stderr, "kelvora: %s: %s\n", what, reason);
@@ -105,6 +116,20 @@ void Repaint() {
     SDL_UpdateWindowSurface(g.window);
 }
 
+// The pointer's real place, reported as a movement when the window first
+// shows: until the user moves it, the layer would otherwise take the
+// pointer to stand at the screen's centre, and the window under it would
+// not be told to set its cursor (the saver hides it).
+void ReportPointer() {
+    int x, y;
+    SDL_GetGlobalMouseState(&x, &y);
+    backend::Event event;
+    event.kind = backend::EventKind::MouseMove;
+    event.x = x;
+    event.y = y;
+    g.pending.push_back(event);
+}
+
 void Terminate() {
     backend::Event event;
     event.kind = backend::EventKind::Terminate;
@@ -128,6 +153,7 @@ bool CreateScreenWindow() {
     SDL_ShowCursor(g.cursorShown ? SDL_ENABLE : SDL_DISABLE);
     SDL_RaiseWindow(g.window);
     SDL_StartTextInput();
+    ReportPointer();
     return true;
 }
 
@@ -141,6 +167,34 @@ bool ShowsOnScreen(const char* driver) {
     for (const char* unseen : {"offscreen", "dummy", "evdev"})
         if (strcmp(driver, unseen) == 0) return false;
     return true;
+}
+
+// ---- endings -------------------------------------------------------------
+
+// A signal handler may only raise another signal: SDL's own handler for
+// SIGTERM then queues its quit event.
+void PassOnAsTerminate(int) { raise(SIGTERM); }
+
+// SIGHUP (the terminal or the session closing) and SIGQUIT end the program
+// as SIGTERM does, so that it closes the normal way and keeps what it
+// stores.  A signal the program was started with ignored (nohup) stays
+// ignored.
+void TreatHangUpAndQuitAsTerminate() {
+    struct sigaction action = {};
+    action.sa_handler = PassOnAsTerminate;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGHUP, SIGQUIT}) {
+        struct sigaction old = {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+            sigaction(sig, &action, nullptr);
+    }
+}
+
+void DisplayLost() {
+    g.dead = true;
+    Log("the display went away", "closing");
+    if (g_displayLost) g_displayLost();
+    _exit(3);
 }
 
 // ---- the table ----------------------------------------------------------
@@ -186,6 +240,9 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     }
     // The raw X events, for the keys SDL drops.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    TreatHangUpAndQuitAsTerminate();
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && strcmp(current, "x11") == 0) x11loss::Watch(DisplayLost);
     g.open = true;
     g.width = g.bounds.w;
     g.height = g.bounds.h;
@@ -195,6 +252,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
 }
 
 bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
+    if (g.dead) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || strcmp(driver, "x11") != 0) return false;
     std::string error;
@@ -208,7 +266,7 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int count) {
     g.pixels = pixels;
     g.stride = stride;
-    if (!g.open || g.windowFailed) return;
+    if (!g.open || g.windowFailed || g.dead) return;
     if (!g.window) {
         // The first present shows the window with the whole screen at once,
         // whatever rectangles it names.
@@ -361,6 +419,11 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
 }
 
 bool WaitEvent(uint64_t deadline, backend::Event* event) {
+    if (g.dead) {
+        *event = backend::Event{};
+        event->kind = backend::EventKind::Terminate;
+        return true;
+    }
     for (;;) {
         if (!g.pending.empty()) {
             *event = g.pending.front();
@@ -388,7 +451,7 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
 }
 
 void SetCursorPos(int x, int y) {
-    if (!g.open) return;
+    if (!g.open || g.dead) return;
     int current[2];
     SDL_GetGlobalMouseState(&current[0], &current[1]);
     // The pointer does not move, so no motion event will come to swallow.
@@ -408,10 +471,11 @@ void SetCursorPos(int x, int y) {
 
 void ShowCursor(bool show) {
     g.cursorShown = show;
-    if (g.open) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    if (g.open && !g.dead) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void Close() {
+    if (g.dead) return;
     if (g.window) SDL_DestroyWindow(g.window);
     if (g.open) SDL_Quit();
     g = State{};
@@ -425,5 +489,7 @@ const backend::Backend kBackend = {
 }  // namespace
 
 const backend::Backend* SdlBackend() { return &kBackend; }
+
+void OnDisplayLost(void (*handler)()) { g_displayLost = handler; }
 
 }  // namespace sdl

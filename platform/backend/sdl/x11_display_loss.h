@@ -1,0 +1,15 @@
+// The loss of the X display (a logout, the server's end): Xlib calls its I/O
+// error handler and ends the process when the handler returns, in the
+// middle of whatever call noticed it.  This catches that moment for the SDL
+// backend, which then stops touching the display and lets the program close
+// its windows in memory before it exits.
+#pragma once
+
+namespace x11loss {
+
+// Installs the I/O error handler for every X connection of the process;
+// lost is called once, the first time the display is found gone, and must
+// not return.
+void Watch(void (*lost)());
+
+}  // namespace x11loss
