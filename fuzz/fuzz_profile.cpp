@@ -133,7 +133,7 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
     fclose(file);
 
     char buffer[64];
-    int size = 1 + op % sizeof buffer;
+    int size = 1 + (op + section.size() * 5 + key.size() * 3) % sizeof buffer;
     int count = GetPrivateProfileString(section.c_str(), key.c_str(), "default", buffer, size,
                                         "control.ini");
     Check(count >= 0 && count < size && buffer[count] == '\0', "string read overran");
@@ -142,7 +142,7 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
     GetPrivateProfileInt(section.c_str(), key.c_str(), 7, "control.ini");
 
     // Several keys in one write give what the same keys give one by one.
-    if (op % 8 == 4) {
+    if (op % 4 == 2) {
         const char* keys[] = {key.c_str(), "Second", key.c_str()};
         const char* values[] = {value.c_str(), section.c_str(), "third"};
         BOOL together = WritePrivateProfileKeys(section.c_str(), keys, values, 3, "control.ini");
@@ -160,7 +160,7 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
     }
 
     // Writes flush to the disk, so only some inputs make one.
-    if (op % 8 == 0) {
+    if (op % 4 == 0) {
         BOOL ok = WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), "control.ini");
         if (ok) {
             char back[64];
@@ -198,10 +198,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FuzzEncodings(text, section, value);
     FuzzInMemory(text, section, key, value);
-    if (op % 4 == 0) {
+    // The disk is slow next to the in-memory checks; one input in sixteen
+    // goes there.
+    if (op % 16 == 0) {
         // The real calls take C strings: the fields end at their first NUL.
         auto cut = [](std::string_view s) { return std::string(s.substr(0, s.find('\0'))); };
-        FuzzOnDisk(op >> 2, text, cut(section), cut(key), cut(value));
+        FuzzOnDisk(op >> 4, text, cut(section), cut(key), cut(value));
     }
     return 0;
 }

@@ -7,9 +7,10 @@
 #                              or xkill (the X server killed)
 # Prints one line of the table: state, ending, exit status, stored total.
 
-# Yellow pixels of the total's band at the bottom of a 640 x 480 screen.
+# Yellow pixels of the total's band at the bottom of a 640 x 480 screen,
+# below the row of drawn balls (whose band may be yellow too).
 endings_yellow() {
-    "$KELVORA_X11" count FFFF00 0 400 640 80 2>/dev/null || echo 0
+    "$KELVORA_X11" count FFFF00 0 408 640 72 2>/dev/null || echo 0
 }
 
 endings_run() {
@@ -46,7 +47,11 @@ endings_run() {
             if [ "$n" -gt 0 ]; then seen=1; elif [ "$seen" = 1 ]; then break; fi
             sleep 0.1
         done
-        [ "$seen" = 1 ] && [ "$n" = 0 ] || e2e_fail "$state: no jackpot within 40 s" ;;
+        if [ "$seen" != 1 ] || [ "$n" != 0 ]; then
+            e2e_shot "$E2E_TMP/no-jackpot.png"
+            cp "$E2E_TMP/no-jackpot.png" "${TMPDIR:-/tmp}/kelvora-no-jackpot.png" 2>/dev/null || true
+            e2e_fail "$state: no jackpot within 40 s (total seen: $seen, yellow now: $n)"
+        fi ;;
     esac
     e2e_running "$pid" || e2e_fail "$state: the saver ended by itself"
 
