@@ -44,6 +44,10 @@ struct State {
     bool resized = false;    // the window changed size: start again at the new one
     bool ended = false;      // it has been given
     int wake[2] = {-1, -1};  // the signals' pipe
+    // What the last wait found ready: the pipe and the socket are read only
+    // then, so that a tick that merely timed out costs no reads.
+    bool signalsReady = true;
+    bool displayReady = true;
     bool firstFrameReported = false;
     // Frames go through shared memory where the server allows it: a frame
     // of the whole screen is then copied once, not sent down the socket.
@@ -207,6 +211,7 @@ void SetError(char* error, size_t size, const char* format, unsigned long value 
 
 bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.dead = g.ending = g.ended = g.resized = false;
+    g.signalsReady = g.displayReady = true;
     g.lastPixels = nullptr;
     if (!CatchSignals()) {
         SetError(error, errorSize, "cannot watch for signals");
@@ -354,20 +359,28 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 
 // ---- presenting ----------------------------------------------------------
 
-void PutRect(const uint32_t* pixels, int stride, int left, int top, int right, int bottom) {
+// Parts smaller than this go down the socket: Xlib has taken their bytes
+// when the call returns, so nothing waits for the server, and a tick's
+// ball-sized change costs one wake-up.  Larger ones (a whole frame) go
+// through the shared image, which the server must have read before it is
+// written again.
+constexpr int kSharedMinPixels = 256 * 256;
+
+// Sends one part of the frame; true when it went through the shared image.
+bool PutRect(const uint32_t* pixels, int stride, int left, int top, int right, int bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, g.frameWidth);
     bottom = std::min(bottom, g.frameHeight);
-    if (left >= right || top >= bottom) return;
+    if (left >= right || top >= bottom) return false;
     int w = right - left, h = bottom - top;
-    if (g.shared) {
+    if (g.shared && w * h >= kSharedMinPixels) {
         for (int y = top; y < bottom; ++y)
             memcpy(g.shared->data + ptrdiff_t(y) * g.shared->bytes_per_line + ptrdiff_t(left) * 4,
                    pixels + ptrdiff_t(y) * stride + left, size_t(w) * 4);
         XShmPutImage(g.display, g.target, g.gc, g.shared, left, top, left, top, unsigned(w),
                      unsigned(h), False);
-        return;
+        return true;
     }
     if (g.hostRgb) {
         // The frame is the window's format already: the image only points
@@ -375,18 +388,18 @@ void PutRect(const uint32_t* pixels, int stride, int left, int top, int right, i
         XImage* image = XCreateImage(g.display, g.visual, g.depth, ZPixmap, 0,
                                      (char*)(pixels + ptrdiff_t(top) * stride + left), w, h, 32,
                                      stride * 4);
-        if (!image) return;
+        if (!image) return false;
         XPutImage(g.display, g.target, g.gc, image, 0, 0, left, top, w, h);
         image->data = nullptr;
         XDestroyImage(image);
-        return;
+        return false;
     }
     XImage* image = XCreateImage(g.display, g.visual, g.depth, ZPixmap, 0, nullptr, w, h, 32, 0);
-    if (!image) return;
+    if (!image) return false;
     image->data = static_cast<char*>(malloc(size_t(image->bytes_per_line) * h));
     if (!image->data) {
         XDestroyImage(image);
-        return;
+        return false;
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -398,6 +411,7 @@ void PutRect(const uint32_t* pixels, int stride, int left, int top, int right, i
         }
     XPutImage(g.display, g.target, g.gc, image, 0, 0, left, top, w, h);
     XDestroyImage(image);
+    return false;
 }
 
 void ReportFirstFrame() {
@@ -415,11 +429,13 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
     g.lastPixels = pixels;
     g.lastStride = stride;
     GUARDED({
+        bool shared = false;
         for (int i = 0; i < count; ++i)
-            PutRect(pixels, stride, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
-        // The shared image is written again by the next frame: the server
-        // must have read this one first.
-        if (g.shared)
+            shared |= PutRect(pixels, stride, rects[i].left, rects[i].top, rects[i].right,
+                              rects[i].bottom);
+        // The shared image is written again by the next large part: the
+        // server must have read this one first.
+        if (shared)
             XSync(g.display, False);
         else
             XFlush(g.display);
@@ -461,8 +477,10 @@ void HandleXEvent(const XEvent& event) {
         break;
     case Expose:
         if (event.xexpose.window == g.target && g.lastPixels)
-            PutRect(g.lastPixels, g.lastStride, event.xexpose.x, event.xexpose.y,
-                    event.xexpose.x + event.xexpose.width, event.xexpose.y + event.xexpose.height);
+            if (PutRect(g.lastPixels, g.lastStride, event.xexpose.x, event.xexpose.y,
+                        event.xexpose.x + event.xexpose.width,
+                        event.xexpose.y + event.xexpose.height))
+                XSync(g.display, False);
         break;
     default:
         break;
@@ -478,15 +496,21 @@ bool DrainSignals() {
 
 bool WaitEvent(uint64_t deadline, backend::Event* event) {
     for (;;) {
-        if (DrainSignals()) g.ending = g.signalled = true;
+        if (g.signalsReady && DrainSignals()) g.ending = g.signalled = true;
+        g.signalsReady = false;
         if (!g.dead) {
+            // Events already read (a reply's wait reads them too) are taken
+            // without a call to the server; the socket is read only when it
+            // has something.
             GUARDED({
-                while (XPending(g.display)) {
+                XFlush(g.display);
+                if (g.displayReady) XEventsQueued(g.display, QueuedAfterReading);
+                g.displayReady = false;
+                while (XEventsQueued(g.display, QueuedAlready)) {
                     XEvent x;
                     XNextEvent(g.display, &x);
                     HandleXEvent(x);
                 }
-                XFlush(g.display);
             });
         }
         if (g.ending && !g.ended) {
@@ -503,6 +527,8 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
         if (deadline != backend::kNoDeadline) timeout = int(std::min<uint64_t>(deadline - now, 60000));
         int ready = poll(fds, 2, timeout);
         if (ready < 0 && errno != EINTR) return false;
+        g.signalsReady = ready < 0 || (fds[0].revents & POLLIN);
+        g.displayReady = ready < 0 || (fds[1].revents & POLLIN);
         if (!g.dead && (fds[1].revents & (POLLHUP | POLLERR))) {
             g.dead = true;
             g.ending = true;
