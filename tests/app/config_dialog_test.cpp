@@ -456,3 +456,26 @@ TEST_F(ConfigDialogTest, AnOwnedRunBelongsToTheActiveWindow) {
     Run(0);
     UnregisterClass("ControlPanelStandIn", InstanceHandle);
 }
+
+TEST_F(ConfigDialogTest, ASwitchStoredAsTwoShowsOnAndOneClickTurnsItOff) {
+    const struct {
+        const char* key;
+        int control;
+        char mnemonic;
+    } cases[] = {
+        {"PWProtected", IDC_PWPROTECTED, 'P'},
+        {"Clear", IDC_CLEAR, 'B'},
+        {"Totaliser", IDC_TOTALISER, 'N'},
+        {"DisplayRandom", IDC_RANDOM, 'A'},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        SetKey(c.key, "2");
+        Then([&] { EXPECT_TRUE(Checked(c.control)) << c.key; });
+        Alt(c.mnemonic);
+        Then([&] { EXPECT_FALSE(Checked(c.control)) << c.key; });
+        Press(VK_RETURN);
+        RunConfigure();
+        EXPECT_EQ(Key(c.key), "0") << c.key;
+    }
+}
