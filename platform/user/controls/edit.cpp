@@ -41,6 +41,14 @@ struct Edit {
     std::vector<int> x;
     int lineHeight = 0;
     bool measured = false;
+    // A password is not left behind in freed memory: the text is wiped
+    // when it goes, and a masked field edits it in place.
+    ~Edit() { Wipe(text); }
+    static void Wipe(std::string& t) {
+        volatile char* p = t.data();
+        for (size_t i = 0; i < t.capacity(); ++i) p[i] = 0;
+        t.clear();
+    }
 };
 
 ControlRecords<Edit>& Records() {
@@ -177,8 +185,9 @@ bool Replace(HWND w, Edit* e, std::string insert) {
         RECT a = TextArea(w);
         int width = a.right - a.left;
         auto fits = [&](const std::string& ins) {
-            std::string next = e->text.substr(0, size_t(s)) + ins + e->text.substr(size_t(end));
-            if (e->mask) next.assign(next.size(), e->mask);
+            std::string next =
+                e->mask ? std::string(size_t(kept) + ins.size(), e->mask)
+                        : e->text.substr(0, size_t(s)) + ins + e->text.substr(size_t(end));
             return Positions(w, e->font, next, nullptr).back() < width;
         };
         while (!insert.empty() && !fits(insert)) {
@@ -188,9 +197,18 @@ bool Replace(HWND w, Edit* e, std::string insert) {
     }
     if (cut) Notify(w, EN_MAXTEXT);
     if (!IsWindow(w) || (insert.empty() && s == end)) return false;
-    e->text = e->text.substr(0, size_t(s)) + insert + e->text.substr(size_t(end));
+    if (e->mask) {
+        // In place, inside the room reserved for the whole limit: no copy
+        // of a password is made and dropped.
+        if (e->text.capacity() < size_t(kept) + insert.size())
+            e->text.reserve(size_t(e->limit) + 1);
+        e->text.replace(size_t(s), size_t(end - s), insert);
+    } else {
+        e->text = e->text.substr(0, size_t(s)) + insert + e->text.substr(size_t(end));
+    }
     e->measured = false;
     e->anchor = e->caret = s + int(insert.size());
+    if (e->mask) Edit::Wipe(insert);
     ShowCaretNow(w, e);
     ScrollToCaret(w, e);
     Redraw(w);
@@ -416,6 +434,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: ScrollToCaret(w, e); return 0;
     case WM_ENABLE: Redraw(w); return 0;
     case WM_SETTEXT:
+        if (e->mask) Edit::Wipe(e->text);
         e->text = Cased(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
         e->measured = false;
         e->anchor = e->caret = 0;
@@ -499,6 +518,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case EM_LIMITTEXT:
         e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+        if (e->mask && size_t(e->limit) < 4096) e->text.reserve(size_t(e->limit) + 1);
         return 0;
     case EM_SETPASSWORDCHAR: {
         e->mask = char(wParam);
