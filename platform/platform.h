@@ -903,7 +903,9 @@ void SetModuleResources(const ModuleResources* resources);
 int LoadString(HINSTANCE instance, UINT id, char* buffer, int size);
 #define IDI_APPLICATION ((const char*)32512)
 #define IDI_HAND ((const char*)32513)
+#define IDI_QUESTION ((const char*)32514)
 #define IDI_EXCLAMATION ((const char*)32515)
+#define IDI_ASTERISK ((const char*)32516)
 HICON LoadIcon(HINSTANCE instance, const char* name);
 #define MAKEINTRESOURCE(i) ((const char*)(uintptr_t)(WORD)(i))
 

@@ -33,9 +33,9 @@ TEST_F(GalleryTest, EveryControlOnOneWindow) {
     HWND bang = Make("STATIC", "", SS_ICON, 204, 88, 32, 32, -1);
     SendMessage(bang, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_EXCLAMATION)), 0);
     HWND info = Make("STATIC", "", SS_ICON, 240, 88, 32, 32, -1);
-    SendMessage(info, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(32516))), 0);
+    SendMessage(info, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_ASTERISK)), 0);
     HWND question = Make("STATIC", "", SS_ICON, 276, 88, 32, 32, -1);
-    SendMessage(question, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(32514))), 0);
+    SendMessage(question, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)), 0);
 
     Make("STATIC", "&Name:", SS_LEFT, 8, 128, 50, 14, -1);
     Make("EDIT", "Plain text", WS_BORDER | ES_AUTOHSCROLL, 60, 124, 100, 20, 20);

@@ -137,8 +137,8 @@ TEST_F(StaticTest, DrawIconPaintsOnlyTheOpaquePixels) {
         {IDI_EXCLAMATION, 16, 8, RGB(255, 255, 0)},
         {IDI_EXCLAMATION, 15, 15, RGB(0, 0, 0)},
         {IDI_APPLICATION, 16, 6, RGB(0, 0, 128)},
-        {MAKEINTRESOURCE(32516), 16, 20, RGB(0, 0, 255)},
-        {MAKEINTRESOURCE(32514), 10, 8, RGB(0, 0, 255)},
+        {IDI_ASTERISK, 16, 20, RGB(0, 0, 255)},
+        {IDI_QUESTION, 10, 8, RGB(0, 0, 255)},
     };
     for (const Case& c : cases) {
         HICON icon = LoadIcon(nullptr, c.name);
