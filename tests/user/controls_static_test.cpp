@@ -166,3 +166,26 @@ TEST_F(StaticTest, AModuleWithoutTheIconDrawsNothingForIt) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(StaticTest, TheControlClassesAreThePlatformsOwnAndStay) {
+    int before = GetUserLiveCounts().classes;
+    const char* names[] = {"BUTTON", "static", "Edit", "COMBOBOX"};
+    for (const char* name : names) {
+        EXPECT_FALSE(UnregisterClass(name, nullptr)) << name;
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = name;
+        EXPECT_EQ(RegisterClass(&wc), 0) << name;  // taken: no stand-in can replace it
+        HWND c = Make(name, "x", 0, 0, 0, 40, 20);
+        EXPECT_NE(c, nullptr) << name;
+        EXPECT_NE(SendMessage(c, WM_GETDLGCODE, 0, 0), 0) << name;
+        DestroyWindow(c);
+    }
+    EXPECT_EQ(GetUserLiveCounts().classes, before);  // the application's own only
+}
+
+}  // namespace
+}  // namespace ctltest
