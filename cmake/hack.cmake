@@ -5,3 +5,10 @@ kelvora_library(platform_xhack SOURCES ${XHACK_SOURCES}
   DEPENDS platform_backend PkgConfig::X11 PkgConfig::XEXT)
 target_link_libraries(kelvora PRIVATE platform_xhack)
 target_sources(kelvora-x11 PRIVATE tools/x11_test_windows.cpp)
+
+# Every monitor under the saver: RandR's list of monitors for the SDL screen.
+pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
+target_link_libraries(platform_sdl PUBLIC PkgConfig::XRANDR)
+target_sources(sdl_tests PRIVATE platform/backend/sdl/sdl_monitors.cpp
+               platform/backend/sdl/x11_grab.cpp)
+target_link_libraries(sdl_tests PRIVATE PkgConfig::X11 PkgConfig::XRANDR)
