@@ -12,3 +12,4 @@ target_link_libraries(platform_sdl PUBLIC PkgConfig::XRANDR)
 target_sources(sdl_tests PRIVATE platform/backend/sdl/sdl_monitors.cpp
                platform/backend/sdl/x11_grab.cpp)
 target_link_libraries(sdl_tests PRIVATE PkgConfig::X11 PkgConfig::XRANDR)
+target_link_libraries(kelvora-x11 PRIVATE PkgConfig::XRANDR)

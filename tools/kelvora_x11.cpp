@@ -20,7 +20,7 @@
 //   kelvora-x11 compare A.png B.png       exit 0 when equal; else prints how
 //                                         many pixels differ and the first
 //   kelvora-x11 make-window X Y W H RRGGBB, resize-window ID W H,
-//   destroy-window ID, set-screenshot root|ID IN.png
+//   destroy-window ID, set-screenshot root|ID IN.png, set-monitors WxH+X+Y...
 //                                         stand-ins for the XScreenSaver
 //                                         daemon's window and screenshot
 //                                         (see tools/x11_test_windows.h)
@@ -222,7 +222,8 @@ void Usage() {
             "       kelvora-x11 make-window X Y W H RRGGBB\n"
             "       kelvora-x11 resize-window ID W H\n"
             "       kelvora-x11 destroy-window ID\n"
-            "       kelvora-x11 set-screenshot root|ID IN.png\n");
+            "       kelvora-x11 set-screenshot root|ID IN.png\n"
+            "       kelvora-x11 set-monitors WxH+X+Y...\n");
 }
 
 }  // namespace
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     if (command == "resize-window" && args == 3) return ResizeWindowCommand(argv + 2);
     if (command == "destroy-window" && args == 1) return DestroyWindowCommand(argv + 2);
     if (command == "set-screenshot" && args == 2) return SetScreenshotCommand(argv + 2);
+    if (command == "set-monitors" && args >= 1) return SetMonitorsCommand(args, argv + 2);
     Usage();
     return 2;
 }

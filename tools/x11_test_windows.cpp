@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,4 +140,40 @@ int SetScreenshotCommand(char** args) {
     XChangeProperty(display, target, property, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pixmap), 1);
     return Keep(display, "set the screenshot");
+}
+
+int SetMonitorsCommand(int count, char** args) {
+    Display* display = Open();
+    if (!display) return Fail("cannot open the display");
+    Window root = DefaultRootWindow(display);
+    int event, error, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 5))
+        return Fail("set-monitors: the server has no RandR 1.5");
+    XRRScreenResources* resources = XRRGetScreenResources(display, root);
+    for (int i = 0; i < count; ++i) {
+        unsigned w, h;
+        int x, y;
+        char extra;
+        if (sscanf(args[i], "%ux%u+%d+%d%c", &w, &h, &x, &y, &extra) != 4 || !w || !h)
+            return Fail(std::string("set-monitors: want WxH+X+Y, not ") + args[i]);
+        // The first monitor takes the screen's output (so that it replaces
+        // the one the server made for it) and is the primary one.
+        bool first = i == 0 && resources && resources->noutput > 0;
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, first ? 1 : 0);
+        std::string name = "KELVORA-" + std::to_string(i);
+        monitor->name = XInternAtom(display, name.c_str(), False);
+        monitor->primary = i == 0;
+        monitor->x = x;
+        monitor->y = y;
+        monitor->width = int(w);
+        monitor->height = int(h);
+        monitor->mwidth = int(w) / 4;
+        monitor->mheight = int(h) / 4;
+        if (first) monitor->outputs[0] = resources->outputs[0];
+        XRRSetMonitor(display, root, monitor);
+        XRRFreeMonitors(monitor);
+    }
+    if (resources) XRRFreeScreenResources(resources);
+    return Keep(display, "set the monitors");
 }

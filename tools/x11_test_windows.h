@@ -11,7 +11,11 @@
 //   resize-window ID W H
 //   destroy-window ID
 //   set-screenshot root|ID IN.png
+//   set-monitors WxH+X+Y...       the monitors RandR reports, the first the
+//                                 primary one (Xvfb has one screen; these
+//                                 lay monitors out on it)
 int MakeWindowCommand(char** args);
 int ResizeWindowCommand(char** args);
 int DestroyWindowCommand(char** args);
 int SetScreenshotCommand(char** args);
+int SetMonitorsCommand(int count, char** args);
