@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_monitors.h"
 #include "platform/backend/xhack/xhack_backend.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"
@@ -36,11 +37,21 @@ int main(int argc, char** argv) {
         xhack::SetTarget(command.hack == HackTarget::Window ? command.window : 0);
         backend::Install(xhack::XhackBackend());
         // A preview pane that is resized gets a saver laid out afresh.
-        int code;
-        do code = kernel::RunEntry("", "QUIRN", &HackMain, false);
-        while (xhack::RestartWanted());
-        return code;
+        int code = kernel::RunEntry("", "QUIRN", &HackMain, false);
+        while (code == 0 && xhack::RestartWanted()) {
+            code = kernel::RunEntry("", "QUIRN", &HackMain, false);
+            // A display that cannot be opened again has gone away.
+            if (code == 2) return 3;
+        }
+        // As in saver mode: the total was written, but the run was cut short.
+        return xhack::DisplayLost() ? 3 : code;
     }
+    // AllMonitors=1 in the section gives every monitor its own copy of the
+    // saver; otherwise the monitors beside the primary one are black.
+    char section[40], file[13];
+    LoadString(0, IDS_SECTION_NAME, section, sizeof section);
+    LoadString(0, IDS_INI_FILE, file, sizeof file);
+    sdlmonitors::SetCopies(GetPrivateProfileInt(section, "AllMonitors", 0, file) == 1);
     backend::Install(sdl::SdlBackend());
     // Without its display the saver still closes its window, and so keeps
     // the Demoraliser's total; the status is then 3.

@@ -3,7 +3,8 @@
 # pixels show balls over the daemon's screenshot, nothing outside it
 # changes, a resize lays it out again), on the root window over a screenshot of the root, into the
 # window named by XSCREENSAVER_WINDOW; SIGTERM, and the daemon taking its
-# window away, end it with status 0 and the total in control.ini.
+# window away, end it with status 0 and the total in control.ini; the
+# display going away ends it with status 3, the total written all the same.
 source "$(dirname "$0")/lib.sh" "$@"
 out="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$out"
@@ -91,4 +92,14 @@ e2e_expect_pixel 630 470 336699 "the screenshot on the root"
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5
 expect_total "SIGTERM on the root" 3.000000
+
+# ---- the display going away: the total written all the same, status 3 -------
+e2e_write_ini ScreenSaver.QUIRN TotaliserCount=4
+x11 gen-fixture "$E2E_TMP/shot-root2.png" 640 480 446688
+x11 set-screenshot root "$E2E_TMP/shot-root2.png"
+e2e_start lost "$KELVORA" --no-dropper --no-random --root
+e2e_wait_pixel 5 5 446688 5
+e2e_stop_x
+e2e_expect_exit "$E2E_PID" 3 5
+expect_total "the display gone" 4.000000
 echo "PASS $E2E_NAME"

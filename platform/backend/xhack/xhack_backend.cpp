@@ -42,6 +42,7 @@ struct State {
     bool ending = false;     // a Terminate event is due
     bool signalled = false;  // a signal asked for the end
     bool resized = false;    // the window changed size: start again at the new one
+    bool lost = false;       // the connection to the display broke
     bool ended = false;      // it has been given
     int wake[2] = {-1, -1};  // the signals' pipe
     // What the last wait found ready: the pipe and the socket are read only
@@ -78,6 +79,7 @@ jmp_buf g_jump;
 bool g_armed = false;
 int IoError(Display*) {
     g.dead = true;
+    g.lost = true;
     g.ending = true;
     if (g_armed) longjmp(g_jump, 1);
     fprintf(stderr, "kelvora: the display went away\n");
@@ -110,7 +112,7 @@ bool CatchSignals() {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
     return true;
 }
 
@@ -459,7 +461,9 @@ void HandleXEvent(const XEvent& event) {
         // The saver lays itself out for the screen once, when its window is
         // made: a window of a new size ends this run the normal way (the
         // total written) and the program starts it again at that size.
-        if (event.xconfigure.window == g.target) {
+        // (A server on its way down may report a size of nothing.)
+        if (event.xconfigure.window == g.target && event.xconfigure.width > 0 &&
+            event.xconfigure.height > 0) {
             g.width = event.xconfigure.width;
             g.height = event.xconfigure.height;
             if (g.width != g.frameWidth || g.height != g.frameHeight) {
@@ -531,6 +535,7 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
         g.displayReady = ready < 0 || (fds[1].revents & POLLIN);
         if (!g.dead && (fds[1].revents & (POLLHUP | POLLERR))) {
             g.dead = true;
+            g.lost = true;
             g.ending = true;
         }
     }
@@ -567,6 +572,8 @@ const backend::Backend kBackend = {
 void SetTarget(unsigned long window) { g.requested = window; }
 
 bool RestartWanted() { return g.resized && !g.signalled && !g.dead; }
+
+bool DisplayLost() { return g.lost; }
 
 const backend::Backend* XhackBackend() { return &kBackend; }
 

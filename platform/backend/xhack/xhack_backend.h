@@ -8,7 +8,7 @@
 // or on the root), else black.
 //
 // The daemon owns the input, the cursor and the end of the run: no input
-// events are read, the cursor is left alone, and SIGTERM, SIGINT and SIGHUP
+// events are read, the cursor is left alone, and SIGTERM, SIGINT, SIGHUP, SIGQUIT
 // (or the window's destruction, or the loss of the display) end the run the
 // normal way, through a Terminate event.
 #pragma once
@@ -27,5 +27,7 @@ const backend::Backend* XhackBackend();
 // size (and neither a signal nor the window's end came with it), so that
 // the program runs the module again, laid out for the new size.
 bool RestartWanted();
+// After a run has ended: true when the connection to the display broke.
+bool DisplayLost();
 
 }  // namespace xhack
