@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/sdl_monitors.h"
 #include "platform/backend/sdl/x11_display_loss.h"
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/backend/sdl/x11_keys.h"
@@ -238,6 +239,8 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         SDL_Quit();
         return false;
     }
+    // The screen is the primary monitor; the saver covers the others.
+    sdlmonitors::Primary(&g.bounds);
     // The raw X events, for the keys SDL drops.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     TreatHangUpAndQuitAsTerminate();
@@ -260,6 +263,7 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
         Log("no desktop picture", error.c_str());
         return false;
     }
+    sdlmonitors::NoteDesktop(pixels, width, height, stride);
     return true;
 }
 
@@ -272,10 +276,14 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
         // whatever rectangles it names.
         if (CreateScreenWindow()) {
             Repaint();
+            sdlmonitors::Cover();
             // Full screen keeps panels and docks below it and gives it the
             // keyboard; the window already covers the display, so nothing
-            // moves when the window manager grants it.
-            SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // moves when the window manager grants it.  A primary monitor
+            // that is only part of SDL's display keeps the window as it is:
+            // full screen would spread it over the other monitors.
+            if (!sdlmonitors::PrimaryIsPartOfDisplay())
+                SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         return;
     }
@@ -288,6 +296,7 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
         if (CopyToSurface(rects[i], &copied)) g.rects.push_back(copied);
     }
     if (lock) SDL_UnlockSurface(g.surface);
+    sdlmonitors::Present(pixels, stride, rects, count);
     if (g.rects.empty()) return;
     if (SDL_UpdateWindowSurfaceRects(g.window, g.rects.data(), static_cast<int>(g.rects.size())) !=
         0) {
@@ -341,9 +350,12 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
             return false;
         }
         case SDL_MOUSEMOTION: {
-            int originX, originY;
+            int originX, originY, localX = in.motion.x, localY = in.motion.y;
             WindowOrigin(&originX, &originY);
-            const int x = originX + in.motion.x, y = originY + in.motion.y;
+            // Over another monitor's window, the pointer is where it is
+            // seen from the saver's.
+            sdlmonitors::ToPrimary(in.motion.windowID, &localX, &localY);
+            const int x = originX + localX, y = originY + localY;
             if (g.warpPending) {
                 const bool echo = x == g.warpX && y == g.warpY;
                 if (echo || SDL_GetTicks64() - g.warpTime > kWarpEchoMs) g.warpPending = false;
@@ -363,12 +375,13 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
                 case SDL_BUTTON_MIDDLE: out->button = 2; break;
                 default: return false;  // extra buttons: the original had none
             }
-            int originX, originY;
+            int originX, originY, localX = in.button.x, localY = in.button.y;
             WindowOrigin(&originX, &originY);
+            sdlmonitors::ToPrimary(in.button.windowID, &localX, &localY);
             out->kind =
                 in.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
-            out->x = originX + in.button.x;
-            out->y = originY + in.button.y;
+            out->x = originX + localX;
+            out->y = originY + localY;
             return true;
         }
         case SDL_WINDOWEVENT:
@@ -476,6 +489,7 @@ void ShowCursor(bool show) {
 
 void Close() {
     if (g.dead) return;
+    sdlmonitors::Uncover();
     if (g.window) SDL_DestroyWindow(g.window);
     if (g.open) SDL_Quit();
     g = State{};

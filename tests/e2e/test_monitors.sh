@@ -1,0 +1,57 @@
+# The saver on a screen of two monitors side by side (laid out by RandR on
+# one 1280 x 480 Xvfb screen): it runs on the primary, the other is black;
+# with AllMonitors=1 the other shows its own copy of the balls over its own
+# part of the desktop picture.  A mouse movement over either monitor ends it.
+source "$(dirname "$0")/lib.sh" "$@"
+out="$(dirname "$KELVORA")/test-output/e2e"
+mkdir -p "$out"
+
+is_band() {
+    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
+    return 1
+}
+wait_band() {
+    local end=$((SECONDS + ${3:-5}))
+    until is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
+        sleep 0.05
+    done
+}
+
+e2e_start_x 1280 480 24
+"$KELVORA_X11" set-monitors 640x480+0+0 640x480+640+0 || e2e_fail "cannot lay out two monitors"
+e2e_set_desktop
+
+# ---- the other monitor black ------------------------------------------------
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6
+e2e_mouse 320 240
+e2e_start saver "$KELVORA" /s
+# Six balls in squares 20..620 by 190..290 of the primary monitor.
+wait_band 70 194
+e2e_wait_pixel 960 240 000000 5
+e2e_shot "$out/monitors-black.png"
+for point in "645 5" "1275 475" "960 194"; do
+    e2e_expect_pixel $point 000000 "the second monitor"
+done
+e2e_expect_pixel 5 5 "$(e2e_fixture_pixel 5 5)" "the desktop beside the balls"
+e2e_mouse 900 240
+e2e_expect_exit "$E2E_PID" 0 5
+
+# ---- a copy on each monitor -------------------------------------------------
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6 AllMonitors=1
+e2e_mouse 320 240
+e2e_start copies "$KELVORA" /s
+wait_band 70 194
+wait_band 710 194
+sleep 1.2
+e2e_shot "$out/monitors-copies.png"
+[ "$(e2e_pixel 70 194)" = "$(e2e_pixel 710 194)" ] ||
+    e2e_fail "the copy's first ball is $(e2e_pixel 710 194), the saver's $(e2e_pixel 70 194)"
+# Beside the balls each monitor shows its own part of the desktop picture.
+for point in "5 5" "635 470" "645 5" "1275 470"; do
+    e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the desktop beside the balls"
+done
+e2e_mouse 330 240
+e2e_mouse 900 240
+e2e_expect_exit "$E2E_PID" 0 5
+echo "PASS $E2E_NAME"
