@@ -7,14 +7,17 @@
 #
 # BUILD_DIR (default build-fuzz) is configured and built with clang and
 # KELVORA_FUZZ=ON when its fuzzers are missing.  FUZZ_JOBS sets the number of
-# processes (default: every core).  Each target keeps its corpus in
-# BUILD_DIR/corpus-NAME (seeded from fuzz/seeds) and its crashes, with the
-# input that made them, in BUILD_DIR/crashes-NAME.
+# processes (default: every core), FUZZ_MAX_LEN the largest input (default
+# 1024 bytes: settings files are small, and short inputs run faster).  Each
+# target keeps its corpus in BUILD_DIR/corpus-NAME (seeded from fuzz/seeds),
+# merged down to the inputs that add coverage before the run, and its
+# crashes, with the input that made them, in BUILD_DIR/crashes-NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: bench/fuzz.sh SECONDS [BUILD_DIR]}
 build=${2:-"$root/build-fuzz"}
 jobs=${FUZZ_JOBS:-$(nproc)}
+max_len=${FUZZ_MAX_LEN:-1024}
 
 if ! ls "$build"/fuzz_* >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,14 +40,24 @@ for f in "${fuzzers[@]}"; do
   corpus="$build/corpus-$name"; crashes="$build/crashes-$name"
   mkdir -p "$corpus" "$crashes" "$logs/$name"
   seeds=(); [ -d "$root/fuzz/seeds" ] && seeds=("$root/fuzz/seeds")
+  # Every worker reloads the shared corpus as it goes: a corpus grown over
+  # many runs is merged down first.
+  merged="$build/corpus-$name.merged"
+  rm -rf "$merged"; mkdir -p "$merged"
+  if "$f" -merge=1 -max_len="$max_len" "$merged" "$corpus" "${seeds[@]}" >/dev/null 2>&1; then
+    rm -rf "$corpus"; mv "$merged" "$corpus"
+  else
+    rm -rf "$merged"
+  fi
   # Independent workers on one shared corpus; each writes its own log.
   ( cd "$logs/$name" && "$f" -jobs="$per" -workers="$per" -max_total_time="$seconds" \
-      -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" \
+      -max_len="$max_len" -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" \
       >/dev/null 2>&1 ) &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 
+echo "$seconds s, $jobs processes, inputs up to $max_len bytes"
 printf '%-16s %8s %14s %8s %8s %8s\n' target workers executions edges features crashes
 total_runs=0; total_crashes=0
 for f in "${fuzzers[@]}"; do
