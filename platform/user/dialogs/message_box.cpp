@@ -43,13 +43,15 @@ std::vector<ButtonSpec> ButtonsOf(UINT type) {
     }
 }
 
+UINT IconNumber(const char* name) { return UINT(reinterpret_cast<uintptr_t>(name)); }
+
 // The system icon the type names, 0 for none.
 UINT IconOf(UINT type) {
     switch (type & kIconMask) {
-    case MB_ICONHAND: return 32513;
-    case MB_ICONQUESTION: return 32514;
-    case MB_ICONEXCLAMATION: return 32515;
-    case MB_ICONASTERISK: return 32516;
+    case MB_ICONHAND: return IconNumber(IDI_HAND);
+    case MB_ICONQUESTION: return IconNumber(IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return IconNumber(IDI_EXCLAMATION);
+    case MB_ICONASTERISK: return IconNumber(IDI_ASTERISK);
     default: return 0;
     }
 }
