@@ -337,6 +337,8 @@ struct PAINTSTRUCT {
 #define SM_CXHSCROLL 21
 #define SM_CXSIZE 30     // the system-menu box
 #define SM_CYSIZE 31
+#define SM_CXFRAME 32    // width of a sizing frame's side
+#define SM_CYFRAME 33
 #define SM_PENWINDOWS 41
 
 // Messages.
@@ -369,7 +371,9 @@ struct PAINTSTRUCT {
 #define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
 #define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -397,6 +401,15 @@ struct PAINTSTRUCT {
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
 #define WM_USER 0x0400
+
+// WM_NCHITTEST answers: which part of a window a point is on.
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
 
 // WM_ACTIVATE word parameter.
 #define WA_INACTIVE 0
@@ -467,9 +480,17 @@ BOOL IsWindowEnabled(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // returns non-zero if it was disabled
 BOOL ShowWindow(HWND window, int command);    // returns non-zero if it was visible
 BOOL UpdateWindow(HWND window);
+// A top-level window with WS_CAPTION, WS_DLGFRAME, DS_MODALFRAME,
+// WS_EX_DLGMODALFRAME or WS_BORDER has a frame (and a caption bar) around
+// its client area; the window rectangle includes them.  Children have none.
 BOOL GetClientRect(HWND window, RECT* rect);  // left and top 0
-BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates
+BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates, frame included
+// x, y, width and height give the window rectangle, frame included.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Grows a client rectangle to the window rectangle a top-level window of
+// that style has around it (menu: always FALSE here).
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // rect 0: all
 BOOL ValidateRect(HWND window, const RECT* rect);
 HWND GetDesktopWindow();
@@ -504,12 +525,16 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 BOOL TranslateMessage(const MSG* msg);  // posts WM_CHAR / WM_SYSCHAR for keys
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
-// WM_CLOSE destroys; Alt+F4 (WM_SYSKEYDOWN) becomes WM_SYSCOMMAND SC_CLOSE;
-// SC_CLOSE sends WM_CLOSE; WM_SETCURSOR asks the parent first, then shows
-// the class cursor; WM_PAINT validates (with the erase); WM_ERASEBKGND
-// fills with the class brush; WM_NCCREATE and WM_NCACTIVATE give TRUE;
-// WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH keep the window's text;
-// everything else 0.
+// WM_CLOSE destroys; Alt+F4 (WM_SYSKEYDOWN) becomes WM_SYSCOMMAND SC_CLOSE
+// and Alt+Space SC_KEYMENU ' ', both for the top-level window; SC_CLOSE
+// sends WM_CLOSE unless the system menu's Close is greyed; SC_KEYMENU ' '
+// and a click on the system-menu box open the system menu; WM_SETCURSOR
+// asks the parent first, then shows the class cursor; WM_PAINT validates
+// (with the erase); WM_ERASEBKGND fills with the class brush; WM_NCPAINT
+// draws the frame and caption; WM_NCACTIVATE draws the caption active or
+// not and gives TRUE; WM_NCHITTEST tells the part of the window a point is
+// on; WM_NCCREATE gives TRUE; WM_SETTEXT (the caption too), WM_GETTEXT and
+// WM_GETTEXTLENGTH keep the window's text; everything else 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The same number for the same name (0xC000 and up), 0 on failure.

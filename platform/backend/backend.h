@@ -1,6 +1,6 @@
-// The table a display backend fills: where the composed screen goes, where
-// input and time come from.  The window layer (platform/user) is its only
-// caller.  Two backends exist: sdl (a real screen) and headless (an
+// The table a display backend fills: the surfaces our top-level windows
+// are shown in, where input and time come from.  The window layer
+// (platform/user) is its only caller.  Two backends exist: sdl (a real screen) and headless (an
 // in-memory screen with a virtual clock, for tests and tools).
 //
 // This header deliberately uses no platform types besides plain integers, so
@@ -18,19 +18,45 @@ struct Rect {
 
 enum class EventKind {
     None,
-    KeyDown,      // vk set; repeat set for auto-repeat
-    KeyUp,        // vk set
-    Text,         // text: one character in Windows-1252, as typed
-    MouseMove,    // x, y: screen position
-    ButtonDown,   // button: 0 left, 1 right, 2 middle; x, y
+    KeyDown,       // vk set; repeat set for auto-repeat
+    KeyUp,         // vk set
+    Text,          // text: one character in Windows-1252, as typed
+    MouseMove,     // x, y: position local to the surface
+    ButtonDown,    // button: 0 left, 1 right, 2 middle; x, y local to the surface
     ButtonUp,
-    FocusLost,    // the native window lost the input focus
-    FocusGained,
-    Terminate,    // the process was asked to end (SIGTERM, SIGINT, window closed)
+    FocusLost,     // the surface lost the input focus
+    FocusGained,   // the surface got the input focus
+    CloseRequest,  // the surface's close button (the window manager's)
+    Moved,         // the window manager moved the surface: x, y its new origin
+    Resized,       // the surface has a new size: x, y are its width and height
+    Exposed,       // the surface must be shown again whole
+    Terminate,     // the process was asked to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT)
+    DisplayLost,   // the display went away: nothing may be drawn any more
+};
+
+// Surfaces are named by small positive numbers; 0 names none.
+typedef int SurfaceId;
+
+enum class SurfaceKind {
+    FullScreen,  // covers the screen, above everything, no frame
+    Window,      // a top-level window of the desktop, with the window manager's frame
+    Popup,       // no frame and no window-manager handling (a list's pop-up, a menu)
+};
+
+struct SurfaceSpec {
+    SurfaceKind kind = SurfaceKind::Window;
+    int x = 0, y = 0;            // on the screen; ignored for FullScreen
+    int width = 0, height = 0;   // of what is presented
+    const char* title = "";      // Windows-1252
+    SurfaceId transientFor = 0;  // the owner's surface, or 0
+    bool modal = false;          // modal to transientFor
+    // The window's icon, 32 x 32, 0xAARRGGBB, or null.
+    const uint32_t* icon = nullptr;
 };
 
 struct Event {
     EventKind kind = EventKind::None;
+    SurfaceId surface = 0;  // the surface the event is about (0: none in particular)
     int vk = 0;
     bool repeat = false;
     char text = 0;
@@ -42,25 +68,47 @@ constexpr uint64_t kNoDeadline = UINT64_MAX;
 
 struct Backend {
     const char* name;
+    // True when the backend's Window surfaces get their frame and caption
+    // from the desktop: the layer then presents only their client area.
+    // False: the layer draws every frame itself and presents whole windows.
+    bool nativeFrames;
     // Opens the display and gives the screen's size.  On failure writes a
     // one-line reason to error and returns false.
     bool (*open)(int* width, int* height, char* error, size_t errorSize);
     // The picture on the screen before our windows cover it, as 0x00RRGGBB;
     // false when none can be had (the caller then uses black).
     bool (*grab_desktop)(uint32_t* pixels, int width, int height, int stride);
-    // The composed screen changed inside rects (already clipped to the
-    // screen); pixels is the whole screen.  The first call shows it.
-    void (*present)(const uint32_t* pixels, int stride, const Rect* rects, int count);
+    // A new surface, not yet shown (the first present shows it); 0 on failure.
+    SurfaceId (*create_surface)(const SurfaceSpec* spec);
+    void (*destroy_surface)(SurfaceId surface);
+    // New position (screen) and size; a FullScreen surface ignores both.
+    void (*move_surface)(SurfaceId surface, int x, int y, int width, int height);
+    void (*set_title)(SurfaceId surface, const char* title);
+    // Brings the surface to the front and gives it the input focus.
+    void (*raise_surface)(SurfaceId surface);
+    // The surface's pixels changed inside rects (surface coordinates,
+    // already clipped to it); pixels is the whole surface.  The first call
+    // shows the surface.
+    void (*present)(SurfaceId surface, const uint32_t* pixels, int stride, const Rect* rects,
+                    int count);
     // Milliseconds of the backend's monotonic clock.
     uint64_t (*now_ms)();
     // Seconds since 1970.
     int64_t (*calendar_time)();
     // Sleeps until an event arrives (true, event filled) or the clock reaches
-    // deadline (false).  Never spins.
+    // deadline (false).  Never spins.  A deadline at or before now polls.
     bool (*wait_event)(uint64_t deadline, Event* event);
     // Moves the cursor (screen pixels); shows or hides it.
     void (*set_cursor_pos)(int x, int y);
     void (*show_cursor)(bool show);
+    // The desktop's clipboard, as Windows-1252 text.  set gives false when
+    // the clipboard cannot be had; get copies at most size - 1 bytes and a
+    // zero and returns the length, -1 when there is no text.
+    bool (*set_clipboard)(const char* text);
+    int (*get_clipboard)(char* buffer, size_t size);
+    // The display's resolution in dots per inch, for the point sizes of
+    // fonts; 0 when the backend does not know it (the layer then takes 96).
+    int (*display_dpi)();
     // Closes the display.
     void (*close)();
 };

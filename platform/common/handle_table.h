@@ -117,6 +117,7 @@ enum HandleTag : uint8_t {
     kTagInstance = 0x31,
     kTagIcon = 0x32,
     kTagCursor = 0x33,
+    kTagMenu = 0x34,
 };
 
 template <typename H>

@@ -1,9 +1,10 @@
-// Composition and presentation: the desktop picture, each top-level
-// window's backing bitmap, window device contexts, and the screen composed
-// from them and sent to the backend in changed rectangles only.  Also the
-// layer's start and end (user::Init, user::Shutdown).  The raster work
-// itself is the raster engine's (platform/gdi); the backend puts the
-// pixels on a display.
+// Composition: the desktop picture, each top-level window's backing bitmap
+// (frame included), window device contexts, and the composed screen (the
+// desktop with the composed windows over it) that the full-screen surface
+// shows.  Changed parts are collected here and presented, per surface, by
+// surfaces.cpp.  Also the layer's start and end (user::Init,
+// user::Shutdown).  The raster work itself is the raster engine's
+// (platform/gdi); the backend puts the pixels on a display.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,18 +18,14 @@ namespace user::detail {
 
 static Box ScreenBox() { return Box{0, 0, S().width, S().height}; }
 
-// Keeps a list of areas free of rectangles inside others; a list grown
-// long becomes its bounding rectangle, which is cheaper to compose than
-// many small ones.
-static void AddBox(std::vector<Box>& list, Box b) {
-    b = Intersect(b, ScreenBox());
+// A list grown long becomes its bounding rectangle, which is cheaper to
+// compose than many small ones.
+void AddBox(std::vector<Box>& list, Box b, const Box& limit) {
+    b = Intersect(b, limit);
     if (b.Empty()) return;
     for (const Box& e : list)
-        if (e.left <= b.left && e.top <= b.top && e.right >= b.right && e.bottom >= b.bottom)
-            return;
-    std::erase_if(list, [&](const Box& e) {
-        return b.left <= e.left && b.top <= e.top && b.right >= e.right && b.bottom >= e.bottom;
-    });
+        if (e.Covers(b)) return;
+    std::erase_if(list, [&](const Box& e) { return b.Covers(e); });
     list.push_back(b);
     if (list.size() > 64) {
         Box all;
@@ -39,7 +36,12 @@ static void AddBox(std::vector<Box>& list, Box b) {
 
 void MarkScreen(const Box& box) {
     if (!S().initialised) return;
-    AddBox(S().toCompose, box);
+    AddBox(S().toCompose, box, ScreenBox());
+}
+
+void MarkShown(Window* w) {
+    if (w->composed) MarkScreen(ScreenRectOf(w));
+    if (w->surface && !w->composed) MarkWindow(w, SizeBox(w->rect.Width(), w->rect.Height()));
 }
 
 // Pixels written behind the raster engine's back are not drawing to show.
@@ -54,10 +56,10 @@ static bool PixelsOf(HBITMAP bitmap, gdi::Pixels* out) {
 
 // Copies the screen's pixels inside box (screen coordinates) into dest,
 // whose (0, 0) is the screen's (destX, destY): the desktop picture, then
-// every visible top-level window from the bottom up, stopping below
-// `below` when given.
+// every visible top-level window from the bottom up (only the composed ones
+// when composedOnly), stopping below `below` when given.
 static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box box,
-                       HWND below) {
+                       HWND below, bool composedOnly) {
     State& s = S();
     box = Intersect(box, ScreenBox());
     if (box.Empty()) return;
@@ -79,10 +81,13 @@ static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box
     // everything under it, which then need not be copied at all.
     size_t from = s.zorder.size();  // the layers above the bottom one, from here up
     bool covered = false;
+    auto takes = [&](Window* w) {
+        return w && (w->style & WS_VISIBLE) && (!composedOnly || w->composed);
+    };
     for (size_t i = stop; i < s.zorder.size() && !covered; ++i) {
         Window* w = Find(s.zorder[i]);
         gdi::Pixels px;
-        if (!w || !(w->style & WS_VISIBLE) || !PixelsOf(w->backing, &px)) continue;
+        if (!takes(w) || !PixelsOf(w->backing, &px)) continue;
         if (w->rect.left <= box.left && w->rect.top <= box.top && w->rect.right >= box.right &&
             w->rect.bottom >= box.bottom && px.width >= w->rect.Width() &&
             px.height >= w->rect.Height()) {
@@ -96,7 +101,7 @@ static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box
         copy(desk, 0, 0, Intersect(box, Box{0, 0, desk.width, desk.height}));
     for (size_t i = from; i-- > stop;) {
         Window* w = Find(s.zorder[i]);
-        if (!w || !(w->style & WS_VISIBLE)) continue;
+        if (!takes(w)) continue;
         gdi::Pixels px;
         if (!PixelsOf(w->backing, &px)) continue;
         Box part = Intersect(box, w->rect);
@@ -115,16 +120,20 @@ void CollectAndCompose() {
         if (!w || !w->backing) continue;
         int n = gdi::TakeDirtyRects(w->backing, rects, 32);
         if (!(w->style & WS_VISIBLE)) continue;  // shown later, whole
-        for (int i = 0; i < n; ++i)
-            MarkScreen(Intersect(Offset(BoxOf(rects[i]), w->rect.left, w->rect.top), w->rect));
+        for (int i = 0; i < n; ++i) {
+            if (w->composed)
+                MarkScreen(Intersect(Offset(BoxOf(rects[i]), w->rect.left, w->rect.top), w->rect));
+            else if (w->surface)
+                MarkWindow(w, BoxOf(rects[i]));
+        }
     }
     if (s.desktopBitmap) {
         int n = gdi::TakeDirtyRects(s.desktopBitmap, rects, 32);
         for (int i = 0; i < n; ++i) MarkScreen(BoxOf(rects[i]));
     }
     for (const Box& b : s.toCompose) {
-        ComposeBox(s.screen.data(), s.width, 0, 0, b, nullptr);
-        AddBox(s.toPresent, b);
+        ComposeBox(s.screen.data(), s.width, 0, 0, b, nullptr, true);
+        AddBox(s.toPresent, b, ScreenBox());
     }
     s.toCompose.clear();
 }
@@ -134,7 +143,9 @@ void FillFromBelow(Window* w) {
     if (!PixelsOf(w->backing, &px)) return;
     for (int y = 0; y < px.height; ++y)
         std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
-    ComposeBox(px.data, px.stride, w->rect.left, w->rect.top, w->rect, w->self);
+    // What the user sees under the window: every window below it, whichever
+    // surface shows it.
+    ComposeBox(px.data, px.stride, w->rect.left, w->rect.top, w->rect, w->self, false);
     DiscardDirty(w->backing);
 }
 
@@ -188,6 +199,7 @@ HDC MakeWindowDC(Window* w, const Box* limit) {
     int ox = 0, oy = 0;
     Box clip;
     if (!w || w->desktop) {
+        EnsureDesktop();
         target = s.desktopBitmap;
         clip = ScreenBox();
     } else {
@@ -204,10 +216,26 @@ HDC MakeWindowDC(Window* w, const Box* limit) {
     return dc;
 }
 
+HDC MakeFrameDC(Window* w, const Box* clip) {
+    State& s = S();
+    if (!s.initialised || !w || !w->backing) return nullptr;
+    Box whole = SizeBox(w->rect.Width(), w->rect.Height());
+    if (clip) whole = Intersect(whole, *clip);
+    HDC dc = gdi::CreateSurfaceDC(w->backing, 0, 0, RectOf(whole));
+    if (!dc) return nullptr;
+    s.dcs.push_back(DcRecord{dc, w->self, w->backing});
+    return dc;
+}
+
+void EnsureDesktop() {
+    if (!S().desktopGrabbed) user::ReloadDesktop();
+}
+
 void ResetComposition() {
     State& s = S();
     if (s.desktopBitmap) DeleteObject(s.desktopBitmap);
     s.desktopBitmap = nullptr;
+    s.desktopGrabbed = false;
     s.screen.clear();
     s.toCompose.clear();
     s.toPresent.clear();
@@ -245,6 +273,7 @@ void ReloadDesktop() {
         for (int y = 0; y < px.height; ++y)
             std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
     DiscardDirty(s.desktopBitmap);
+    s.desktopGrabbed = true;
     MarkScreen(ScreenBox());
 }
 
@@ -278,7 +307,7 @@ bool Init(char* error, size_t errorSize) {
     MakeDesktopWindow();
     RegisterControlClasses();
     ResetInput();
-    ReloadDesktop();  // marks the whole screen: the first present shows all of it
+    MarkScreen(ScreenBox());  // the first present shows all of it
     return true;
 }
 
@@ -306,12 +335,7 @@ void FlushScreen() {
     if (!s.initialised) return;
     s.lastFlush = Now();
     CollectAndCompose();
-    if (s.toPresent.empty()) return;
-    std::vector<backend::Rect> rects;
-    rects.reserve(s.toPresent.size());
-    for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
-    s.toPresent.clear();
-    s.backend->present(s.screen.data(), s.width, rects.data(), int(rects.size()));
+    PresentSurfaces();
 }
 
 const uint32_t* ScreenPixels(int* width, int* height, int* stride) {

@@ -1,4 +1,7 @@
 // The default processing of messages (DefWindowProc) and CallWindowProc.
+// The keyboard's system commands (Alt+F4, Alt+Space) go to the top-level
+// window whichever window has the focus; the frame's messages are drawn and
+// answered by nonclient.cpp, the system menu by system_menu.cpp.
 #include <algorithm>
 #include <cstring>
 
@@ -19,12 +22,39 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(h); return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && ((lParam & (LPARAM(1) << 29)) || S().keyDown[VK_MENU]))
-            SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    case WM_SYSKEYDOWN: {
+        bool alt = (lParam & (LPARAM(1) << 29)) || S().keyDown[VK_MENU];
+        HWND top = TopLevelOf(w)->self;
+        if (alt && wParam == VK_F4 && CloseAllowed(top))
+            SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (alt && wParam == VK_SPACE)
+            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
+    }
+    case WM_SYSCHAR:
+        // Alt+Space's character is the menu's, already opened by its key.
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(h, WM_CLOSE, 0, 0);
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            if (CloseAllowed(h)) SendMessage(h, WM_CLOSE, 0, 0);
+            break;
+        case SC_KEYMENU:
+            if (lParam == ' ') TrackSystemMenu(h);
+            break;
+        case SC_MOVE: MoveWindowByKeyboard(h); break;
+        default: break;
+        }
+        return 0;
+    case WM_NCPAINT: PaintFrame(w); return 0;
+    case WM_NCACTIVATE:
+        w->captionActive = wParam != 0;
+        if (HasCaption(w)) PaintFrame(w);
+        return TRUE;
+    case WM_NCHITTEST:
+        return HitTest(w, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTSYSMENU) TrackSystemMenu(h);
         return 0;
     case WM_SETCURSOR: {
         // The parent may decide first; a window sets the cursor only for
@@ -47,14 +77,17 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: {
         if (w->cls->background) {
-            RECT r = RectOf(Box{0, 0, w->rect.Width(), w->rect.Height()});
+            RECT r = RectOf(ClientBox(w));
             FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background);
         }
         return 1;
     }
-    case WM_NCACTIVATE: return TRUE;
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (!(w->style & WS_CHILD) && !w->desktop) {
+            SyncSurfaceTitle(w);
+            if (HasCaption(w)) RedrawFrame(w);
+        }
         return TRUE;
     case WM_GETTEXT: {
         char* buffer = reinterpret_cast<char*>(lParam);

@@ -25,6 +25,7 @@ void MakeDesktopWindow() {
     record->proc = DefWindowProc;
     record->style = WS_VISIBLE | WS_POPUP;
     record->rect = {0, 0, s.width, s.height};
+    record->client = record->rect;
     record->desktop = true;
     uintptr_t value = s.windows.Add(std::move(record));
     s.desktopWindow = ToHandle<HWND>(value);

@@ -1,7 +1,10 @@
 // Input, focus and activation: backend events become keyboard and mouse
-// messages for the focus window or the window under the cursor; focus and
-// activation move with their messages; the cursor's position and shape
-// are tracked here and shown by the backend.
+// messages for the focus window or the window under the cursor (its frame
+// getting the non-client messages); events name their surface, whose
+// local coordinates become the screen's here; focus and activation move
+// with their messages, a surface's focus with the activation of its
+// window; a surface's close button is that window's Close.  The cursor's
+// position and shape are tracked here and shown by the backend.
 #include <algorithm>
 #include <cstdlib>
 
@@ -92,33 +95,42 @@ static void OnText(const backend::Event& e) {
 
 // --- mouse ----------------------------------------------------------------
 
-// A control of the platform's classes that answers WM_NCHITTEST with -1
-// (transparent: a group box, a label) lets the mouse through to the
-// windows below it.
+// The deepest visible child under a point of w's client area.  A control
+// of the platform's classes that answers WM_NCHITTEST with -1 (transparent:
+// a group box, a label) lets the mouse through to the windows below it.
 static HWND ChildAt(Window* w, int x, int y) {
     for (HWND c : w->children) {
         Window* cw = Find(c);
         if (!cw || !(cw->style & WS_VISIBLE)) continue;
-        if (x >= cw->rect.left && x < cw->rect.right && y >= cw->rect.top &&
-            y < cw->rect.bottom) {
+        if (cw->rect.Contains(x, y)) {
             if (cw->cls->system && SendMessage(c, WM_NCHITTEST, 0, 0) == -1) continue;
             cw = Find(c);
             if (!cw) return w->self;
-            return ChildAt(cw, x - cw->rect.left, y - cw->rect.top);
+            return ChildAt(cw, x - cw->rect.left - cw->client.left,
+                           y - cw->rect.top - cw->client.top);
         }
     }
     return w->self;
 }
 
-static HWND WindowAt(int x, int y) {
+// The top-level window under a screen point: among the composed windows
+// on the full-screen surface, or among all where there is none.
+static Window* TopLevelAt(int x, int y, bool composedOnly) {
     for (HWND h : S().zorder) {
         Window* w = Find(h);
-        if (!w || !(w->style & WS_VISIBLE)) continue;
-        const Box& r = w->rect;
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
-            return ChildAt(w, x - r.left, y - r.top);
+        if (!w || !(w->style & WS_VISIBLE) || (composedOnly && !w->composed)) continue;
+        if (w->rect.Contains(x, y)) return w;
     }
     return nullptr;
+}
+
+// Which part of a top-level window the point is on: frameless windows are
+// all client area, framed ones are asked.
+static LRESULT HitOf(Window* top, int x, int y) {
+    if (top->client.left == 0 && top->client.top == 0 && top->client.Width() == top->rect.Width() &&
+        top->client.Height() == top->rect.Height())
+        return top->rect.Contains(x, y) ? HTCLIENT : HTNOWHERE;
+    return SendMessage(top->self, WM_NCHITTEST, 0, MAKELPARAM(x, y));
 }
 
 static WPARAM MouseKeys() {
@@ -132,16 +144,55 @@ static WPARAM MouseKeys() {
     return k;
 }
 
+// A bare popup owned by another window (a list, a menu) works for that
+// window and does not take the activation from it.
+static bool ActivatesOnClick(const Window* w) {
+    bool framed = (w->style & (WS_CAPTION | WS_DLGFRAME)) || (w->exStyle & WS_EX_DLGMODALFRAME);
+    return framed || !w->owner;
+}
+
 // Sends WM_SETCURSOR and queues the mouse message for the window under the
-// cursor (or the capture window).  button < 0: a move.
-static void RouteMouse(bool moved, int button, bool down) {
+// cursor (or the capture window); on the frame, the non-client message for
+// the top-level window.  button < 0: a move.  on: the window whose surface
+// the event came from, when it has a surface of its own.
+static void RouteMouse(bool moved, int button, bool down, Window* on = nullptr) {
     State& s = S();
-    HWND target = s.capture ? s.capture : WindowAt(s.cursorX, s.cursorY);
+    HWND target = nullptr;
+    LRESULT hit = HTCLIENT;
+    if (s.capture) {
+        target = s.capture;
+    } else {
+        Window* top = on ? on : TopLevelAt(s.cursorX, s.cursorY, s.fullScreenSurface != 0);
+        if (top) {
+            HWND topHandle = top->self;
+            hit = HitOf(top, s.cursorX, s.cursorY);
+            top = Find(topHandle);
+            if (!top) return;
+            if (hit == HTCLIENT) {
+                Box c = ClientScreenRect(top);
+                target = ChildAt(top, s.cursorX - c.left, s.cursorY - c.top);
+            } else if (hit != HTNOWHERE) {
+                target = topHandle;
+            }
+        }
+    }
     Window* w = Find(target);
     if (!w || !IsEnabledChain(w)) return;
     static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     static const UINT kDouble[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+    if (hit != HTCLIENT) {
+        // The frame: a move, and the left button, become non-client messages.
+        LPARAM at = MAKELPARAM(s.cursorX, s.cursorY);
+        if (button == 0 && down) {
+            Window* top = TopLevelOf(w);
+            if (top && s.active != top->self && ActivatesOnClick(top)) Activate(top->self, true);
+        }
+        if (!Find(target)) return;
+        if (moved) Queue(MakeMsg(target, WM_NCMOUSEMOVE, WPARAM(hit), at));
+        if (button == 0) Queue(MakeMsg(target, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, WPARAM(hit), at));
+        return;
+    }
     UINT buttonMessage = 0;
     if (button >= 0) {
         buttonMessage = down ? kDown[button] : kUp[button];
@@ -158,6 +209,13 @@ static void RouteMouse(bool moved, int button, bool down) {
             } else {
                 last = State::Click{target, button, now, s.cursorX, s.cursorY};
             }
+            // A press in an inactive window activates it first.
+            Window* top = TopLevelOf(w);
+            if (top && s.active != top->self && !s.capture && ActivatesOnClick(top) &&
+                !(top->style & WS_DISABLED)) {
+                Activate(top->self, true);
+                if (!Find(target)) return;
+            }
         }
     }
     UINT first = moved ? WM_MOUSEMOVE : buttonMessage;
@@ -165,13 +223,24 @@ static void RouteMouse(bool moved, int button, bool down) {
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(1, first));
     w = Find(target);
     if (!w) return;
-    Box r = ScreenRectOf(w);
+    Box r = ClientScreenRect(w);
     LPARAM where = MAKELPARAM(s.cursorX - r.left, s.cursorY - r.top);
     if (moved) Queue(MakeMsg(target, WM_MOUSEMOVE, MouseKeys(), where));
     if (buttonMessage) Queue(MakeMsg(target, buttonMessage, MouseKeys(), where));
 }
 
-void MouseMovedTo(int x, int y, bool fromBackend) {
+// The window of an event's own surface (not the full-screen one, whose
+// windows are found by position), and the event's point on the screen.
+static Window* EventWindow(const backend::Event& e, int* x, int* y) {
+    *x = e.x;
+    *y = e.y;
+    if (!e.surface) return nullptr;
+    SurfaceToScreen(e.surface, x, y);
+    Window* w = WindowOfSurface(e.surface);
+    return (w && !w->composed) ? w : nullptr;
+}
+
+static void MouseMoved(int x, int y, bool fromBackend, Window* on) {
     State& s = S();
     x = std::clamp(x, 0, std::max(0, s.width - 1));
     y = std::clamp(y, 0, std::max(0, s.height - 1));
@@ -184,19 +253,29 @@ void MouseMovedTo(int x, int y, bool fromBackend) {
     if (fromBackend) s.pointerReported = true;
     s.cursorX = x;
     s.cursorY = y;
-    if (moved || first) RouteMouse(true, -1, false);
+    if (moved || first) RouteMouse(true, -1, false, on);
+}
+
+void MouseMovedTo(int x, int y, bool fromBackend) { MouseMoved(x, y, fromBackend, nullptr); }
+
+static void OnMouseMove(const backend::Event& e) {
+    int x, y;
+    Window* on = EventWindow(e, &x, &y);
+    MouseMoved(x, y, true, on);
 }
 
 static void OnButton(const backend::Event& e, bool down) {
     State& s = S();
     if (e.button < 0 || e.button > 2) return;
-    int x = std::clamp(e.x, 0, std::max(0, s.width - 1));
-    int y = std::clamp(e.y, 0, std::max(0, s.height - 1));
+    int x, y;
+    Window* on = EventWindow(e, &x, &y);
+    x = std::clamp(x, 0, std::max(0, s.width - 1));
+    y = std::clamp(y, 0, std::max(0, s.height - 1));
     bool moved = x != s.cursorX || y != s.cursorY;
     s.cursorX = x;
     s.cursorY = y;
     s.buttonDown[e.button] = down;
-    RouteMouse(moved, e.button, down);
+    RouteMouse(moved, e.button, down, on);
 }
 
 // --- focus and activation ---------------------------------------------------
@@ -220,6 +299,7 @@ void Activate(HWND window, bool) {
     s.active = h;
     s.lastActive = h;
     BringWindowToTopInternal(h);
+    RaiseSurfaceOf(w);
     if (!s.appActive) {
         s.appActive = true;
         SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
@@ -270,7 +350,8 @@ void OnWindowGone(HWND window) {
     if (s.lastActive == h) s.lastActive = nullptr;
 }
 
-static void OnFocusLost() {
+// The application as a whole lost the input focus.
+static void DeactivateApp() {
     State& s = S();
     HWND h = s.active;
     if (!s.appActive) return;
@@ -289,19 +370,95 @@ static void OnFocusLost() {
     }
 }
 
-static void OnFocusGained() {
+// The window to activate when a surface gets the focus: its window, or
+// where that is disabled (the owner of a modal dialog) the window last
+// active, or the first that can be.
+static Window* ActivationFor(backend::SurfaceId surface) {
     State& s = S();
-    if (s.appActive) return;
-    Window* w = Find(s.lastActive);
-    if (!CanActivate(w, nullptr)) {
-        w = nullptr;
-        for (HWND h : s.zorder)
-            if (Window* c = Find(h); CanActivate(c, nullptr)) {
-                w = c;
-                break;
-            }
+    Window* w = WindowOfSurface(surface);
+    if (w && w->composed) w = nullptr;  // the full-screen surface: as before
+    if (CanActivate(w, nullptr)) return w;
+    Window* last = Find(s.lastActive);
+    if (CanActivate(last, nullptr)) return last;
+    for (HWND h : s.zorder)
+        if (Window* c = Find(h); CanActivate(c, nullptr)) return c;
+    return nullptr;
+}
+
+static void OnFocusGained(backend::SurfaceId surface) {
+    State& s = S();
+    Window* target = ActivationFor(surface);
+    if (!target) return;
+    if (s.appActive) {
+        // Focus moving between our own surfaces: an activation the layer
+        // made itself is only confirmed; one the user made is followed.
+        Window* w = WindowOfSurface(surface);
+        if (!w || w->composed || s.active == target->self) return;
+        if (Window* active = Find(s.active); active && IsDescendant(active->self, w->self)) return;
+        Activate(target->self, false);
+        return;
     }
-    if (w) Activate(w->self, true);
+    Activate(target->self, true);
+}
+
+static void OnFocusLost(backend::SurfaceId surface) {
+    State& s = S();
+    if (!s.appActive) return;
+    if (surface) {
+        // A surface losing the focus after the layer activated another of
+        // its windows says nothing new.
+        Window* active = Find(s.active);
+        Window* w = WindowOfSurface(surface);
+        if (active && w && !w->composed && TopLevelOf(active) != w) return;
+        // The focus going straight to another of our surfaces keeps the
+        // application active.
+        backend::Event next;
+        bool have = false;
+        if (!s.lookahead.empty()) {
+            next = s.lookahead.front();
+            have = true;
+        } else if (s.backend->wait_event(Now(), &next)) {
+            s.lookahead.push_back(next);
+            have = true;
+        }
+        if (have && next.kind == backend::EventKind::FocusGained && next.surface &&
+            next.surface != surface && WindowOfSurface(next.surface)) {
+            s.lookahead.pop_front();
+            OnFocusGained(next.surface);
+            return;
+        }
+    }
+    DeactivateApp();
+}
+
+static void OnCloseRequest(backend::SurfaceId surface) {
+    Window* w = WindowOfSurface(surface);
+    if (!w) return;
+    if (w->composed && S().fullScreenWindow) w = Find(S().fullScreenWindow);
+    if (!w || (w->style & WS_DISABLED) || !CloseAllowed(w->self)) return;
+    PostMessage(w->self, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// The desktop moved a surface: the window follows, the surface stays.
+static void OnMoved(const backend::Event& e) {
+    Window* w = WindowOfSurface(e.surface);
+    if (!w || w->composed) return;
+    int x = e.x, y = e.y;
+    if (!w->presentsFrame) {
+        x -= w->client.left;
+        y -= w->client.top;
+    }
+    MoveWindowRecord(w, x, y, w->rect.Width(), w->rect.Height(), false, false);
+}
+
+static void OnExposed(backend::SurfaceId surface) {
+    Window* w = WindowOfSurface(surface);
+    if (!w) return;
+    if (w->composed) {
+        MarkScreen(SizeBox(S().width, S().height));
+    } else {
+        w->surfaceShown = false;  // presented whole again
+    }
 }
 
 // --- the events -------------------------------------------------------------
@@ -323,11 +480,21 @@ void HandleEvent(const backend::Event& e) {
     case EventKind::KeyDown: OnKey(e, true); break;
     case EventKind::KeyUp: OnKey(e, false); break;
     case EventKind::Text: OnText(e); break;
-    case EventKind::MouseMove: MouseMovedTo(e.x, e.y, true); break;
+    case EventKind::MouseMove: OnMouseMove(e); break;
     case EventKind::ButtonDown: OnButton(e, true); break;
     case EventKind::ButtonUp: OnButton(e, false); break;
-    case EventKind::FocusLost: OnFocusLost(); break;
-    case EventKind::FocusGained: OnFocusGained(); break;
+    case EventKind::FocusLost: OnFocusLost(e.surface); break;
+    case EventKind::FocusGained: OnFocusGained(e.surface); break;
+    case EventKind::CloseRequest: OnCloseRequest(e.surface); break;
+    case EventKind::Moved: OnMoved(e); break;
+    case EventKind::Resized:
+    case EventKind::Exposed: OnExposed(e.surface); break;
+    case EventKind::DisplayLost:
+        // Nothing can be shown any more; the windows still close the normal
+        // way, in memory.
+        S().displayLost = true;
+        OnTerminate();
+        break;
     case EventKind::Terminate: OnTerminate(); break;
     case EventKind::None: break;
     }

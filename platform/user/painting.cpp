@@ -14,7 +14,7 @@ namespace user::detail {
 // --- invalidation ---------------------------------------------------------
 
 void InvalidateBox(Window* w, const Box& box, bool erase) {
-    Box b = Intersect(box, Box{0, 0, w->rect.Width(), w->rect.Height()});
+    Box b = Intersect(box, ClientBox(w));
     if (b.Empty()) return;
     w->update = Bound(w->update, b);
     w->erase = w->erase || erase;
@@ -30,7 +30,7 @@ void InvalidateBox(Window* w, const Box& box, bool erase) {
 }
 
 void InvalidateAll(Window* w) {
-    InvalidateBox(w, Box{0, 0, w->rect.Width(), w->rect.Height()}, true);
+    InvalidateBox(w, ClientBox(w), true);
 }
 }  // namespace user::detail
 
@@ -61,7 +61,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     }
     Window* w = Find(window);
     if (!w) return FALSE;
-    Box b = rect ? BoxOf(*rect) : Box{0, 0, w->rect.Width(), w->rect.Height()};
+    Box b = rect ? BoxOf(*rect) : ClientBox(w);
     if (w->desktop) {
         MarkScreen(b);
         return TRUE;

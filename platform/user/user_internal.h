@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/backend/backend.h"
 #include "platform/platform.h"
 
 namespace user {
@@ -27,5 +28,8 @@ void FlushScreen();
 uint64_t NextTimerDue();
 // The composed screen (0x00RRGGBB), valid until the next call into the layer.
 const uint32_t* ScreenPixels(int* width, int* height, int* stride);
+// The surface that shows the window (its top-level window's; the
+// full-screen surface for a composed window), 0 while it has none.
+backend::SurfaceId SurfaceOf(HWND window);
 
 }  // namespace user

@@ -48,7 +48,8 @@ struct Window {
     HWND parent = nullptr;  // children only
     HWND owner = nullptr;   // top-level windows only
     std::vector<HWND> children;  // top of the z-order first
-    Box rect;                    // in the parent's client area (the screen for top-level)
+    Box rect;    // the window, in the parent's client area (the screen for top-level)
+    Box client;  // the client area, in the window's own coordinates
     std::string text;
     WORD id = 0;
     HINSTANCE instance = nullptr;
@@ -61,9 +62,23 @@ struct Window {
     bool erase = false;
     unsigned paintSerial = 0;  // moves whenever the update area changes
 
-    // Top-level windows keep their own pixels.
+    // Top-level windows keep their own pixels, frame included.
     HBITMAP backing = nullptr;
     bool fresh = false;  // nothing drawn yet: refill from the screen when shown
+
+    // Top-level windows: the caption's look and the system menu.
+    bool captionActive = false;
+    HMENU systemMenu = nullptr;
+
+    // Top-level windows: where they are shown.  A composed window is part
+    // of the full-screen surface's picture; any other has a surface of its
+    // own while it is visible.
+    backend::SurfaceId surface = 0;
+    backend::SurfaceKind surfaceKind = backend::SurfaceKind::Window;
+    bool composed = false;
+    bool presentsFrame = true;  // false: the desktop draws the frame, we show the client area
+    bool surfaceShown = false;  // presented once: later presents send changed parts only
+    std::vector<Box> surfaceDirty;  // window coordinates still to present to its own surface
 };
 
 struct QueuedInput {
@@ -132,8 +147,15 @@ struct State {
 
     std::vector<HOOKPROC> msgFilters;  // innermost (latest) last
 
+    // Surfaces.  The full-screen surface shows the composed screen: the
+    // desktop picture with every composed window over it.
+    backend::SurfaceId fullScreenSurface = 0;
+    HWND fullScreenWindow = nullptr;
+    bool displayLost = false;  // nothing is presented any more
+
     // Composition.
     HBITMAP desktopBitmap = nullptr;
+    bool desktopGrabbed = false;  // the picture is taken when first needed
     std::vector<uint32_t> screen;
     std::vector<Box> toCompose;  // screen areas whose pixels must be recomposed
     std::vector<Box> toPresent;  // recomposed areas not yet presented
@@ -151,9 +173,11 @@ Window* TopLevelOf(Window* w);
 bool IsDescendant(HWND window, HWND ancestor);  // also true when equal
 bool IsVisibleChain(Window* w);                 // it and every parent visible
 bool IsEnabledChain(Window* w);                 // it and every parent enabled
-Box ScreenRectOf(Window* w);
-// The window's area in its top-level window's pixels, and the part of it
-// that it may draw (clipped by every parent).
+Box ScreenRectOf(Window* w);  // the whole window, on the screen
+Box ClientScreenRect(Window* w);  // the client area, on the screen
+inline Box ClientBox(const Window* w) { return SizeBox(w->client.Width(), w->client.Height()); }
+// Where the window's client area lies in its top-level window's pixels, and
+// the part of it that it may draw (clipped by every parent's client area).
 void SurfaceGeometry(Window* w, int* originX, int* originY, Box* clip);
 uint64_t Now();
 
@@ -165,10 +189,63 @@ Class* FindClass(const char* name);  // nullptr when no class has that name
 size_t BandTop(Window* w);
 void InvalidateBox(Window* w, const Box& box, bool erase);  // children too
 void InvalidateAll(Window* w);
+// Moves and sizes the window (window rectangle, in the parent's client area
+// or on the screen) with WM_MOVE and WM_SIZE; moveSurface false when the
+// desktop moved the window's surface itself.
+bool MoveWindowRecord(Window* w, int x, int y, int width, int height, bool repaint,
+                      bool moveSurface);
 void DropAllWindows();  // no messages: the layer is being reset
 void MakeDesktopWindow();
 void BringWindowToTopInternal(HWND window);
 WNDPROC ProcOfToken(uintptr_t value);  // nullptr when value is no procedure token
+
+// --- frames (nonclient.cpp) ---------------------------------------------------
+// The client area of a window of that style and size, in its own
+// coordinates: inside the border or dialog frame, below the caption.
+// Children and windows without a frame have no non-client area.
+Box ClientAreaFor(DWORD style, DWORD exStyle, bool child, int width, int height);
+bool HasCaption(const Window* w);
+bool HasSystemMenuBox(const Window* w);
+// Paints the frame and caption into the window's pixels (WM_NCPAINT).
+void PaintFrame(Window* w);
+// Sends WM_NCPAINT when the window has a frame of ours to show.
+void RedrawFrame(Window* w);
+// Which part of the window a screen point is on (WM_NCHITTEST's default).
+LRESULT HitTest(Window* w, int screenX, int screenY);
+// The display's resolution, for the point sizes of fonts (96 when the
+// display does not say).
+int DisplayDpi();
+
+// --- the system menu (system_menu.cpp) -------------------------------------
+// False when the window's system menu has Close greyed or disabled: then
+// no close button, Alt+F4 or menu closes it.
+bool CloseAllowed(HWND window);
+// Runs the system menu of the window's top-level window until an item is
+// chosen (WM_SYSCOMMAND with its command) or the menu is dismissed.
+void TrackSystemMenu(HWND window);
+void DropSystemMenu(Window* w);
+// Moves the window with the arrow keys until Enter (Escape puts it back).
+void MoveWindowByKeyboard(HWND window);
+void ResetMenus();
+
+// --- surfaces (surfaces.cpp) ------------------------------------------------
+// Gives a top-level window being shown its place: a surface of its own or
+// the full-screen picture; takes it away again when it is hidden.
+void AttachSurface(Window* w);
+void DetachSurface(Window* w);
+// The window shown by a surface (the full-screen window for that surface).
+Window* WindowOfSurface(backend::SurfaceId surface);
+// The screen position of a point local to a surface.
+void SurfaceToScreen(backend::SurfaceId surface, int* x, int* y);
+// Tells the surface of a moved or resized window (not when the move came
+// from the desktop itself).
+void SyncSurfaceGeometry(Window* w);
+void SyncSurfaceTitle(Window* w);
+void RaiseSurfaceOf(Window* w);
+// Marks part of a window (window coordinates) to be shown again.
+void MarkWindow(Window* w, const Box& box);
+void PresentSurfaces();
+void DropAllSurfaces();
 
 // --- focus and activation -------------------------------------------------
 void Activate(HWND window, bool sendAppMessage);
@@ -178,17 +255,29 @@ void ChooseNewActive(HWND leaving);
 void OnWindowGone(HWND window);
 
 // --- composition ----------------------------------------------------------
-void MarkScreen(const Box& box);  // screen coordinates
+void MarkScreen(const Box& box);  // screen coordinates, the composed picture
+// Marks a top-level window's area changed wherever it is shown.
+void MarkShown(Window* w);
+// Keeps a list of areas free of areas inside others, within limit; a list
+// grown long becomes its bounding box.
+void AddBox(std::vector<Box>& list, Box box, const Box& limit);
 void CollectAndCompose();
 void FillFromBelow(Window* w);  // the backing gets the pixels under the window
 bool MakeBacking(Window* w);
 void ResizeBacking(Window* w, int oldWidth, int oldHeight);
 void DropBacking(Window* w);
 void DropDcsOf(HBITMAP target);
-// A device context on the window's pixels, clipped to it (and to limit, in
-// the window's coordinates, when given).
+// A device context on the window's client area, clipped to it (and to
+// limit, in client coordinates, when given).
 HDC MakeWindowDC(Window* w, const Box* limit);
+// A device context on a top-level window's whole pixels, frame included,
+// clipped to clip (window coordinates) when given.
+HDC MakeFrameDC(Window* w, const Box* clip = nullptr);
 void ResetComposition();
+// Takes the desktop picture from the backend the first time it is needed:
+// only the full-screen surface shows it, and a program that never covers
+// the screen need not wait for it.
+void EnsureDesktop();
 
 // --- messages ---------------------------------------------------------------
 // A message stamped with the clock and the cursor position.

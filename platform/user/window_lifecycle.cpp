@@ -13,6 +13,57 @@ namespace user::detail {
 using platform::FromHandle;
 using platform::ToHandle;
 
+// --- geometry ----------------------------------------------------------------
+
+bool MoveWindowRecord(Window* w, int x, int y, int width, int height, bool repaint,
+                      bool moveSurface) {
+    HWND h = w->self;
+    width = std::clamp(width, 0, 32767);
+    height = std::clamp(height, 0, 32767);
+    x = std::clamp(x, -32768, 32767 - width);
+    y = std::clamp(y, -32768, 32767 - height);
+    Box old = w->rect;
+    Box oldClient = w->client;
+    Box now = {x, y, x + width, y + height};
+    bool moved = old.left != x || old.top != y;
+    bool sized = old.Width() != width || old.Height() != height;
+    if (!moved && !sized) {
+        if (repaint) InvalidateAll(w);
+        return true;
+    }
+    bool visible = (w->style & WS_VISIBLE) != 0;
+    bool child = (w->style & WS_CHILD) != 0;
+    if (!child) {
+        if (visible) MarkShown(w);
+        w->rect = now;
+        w->client = ClientAreaFor(w->style, w->exStyle, false, width, height);
+        if (sized) ResizeBacking(w, old.Width(), old.Height());
+        if (moveSurface) SyncSurfaceGeometry(w);
+        if (visible) MarkShown(w);
+        if (sized) RedrawFrame(w);
+        w = Find(h);
+        if (!w) return true;
+        if (sized && (repaint || (w->cls->style & (CS_HREDRAW | CS_VREDRAW)))) InvalidateAll(w);
+    } else {
+        w->rect = now;
+        w->client = SizeBox(width, height);
+        if (repaint && visible) {
+            if (Window* p = Find(w->parent)) {
+                InvalidateBox(p, old, true);
+                InvalidateBox(p, now, true);
+            }
+        }
+    }
+    // WM_MOVE tells where the client area now is: in the parent's client
+    // area for a child, on the screen for a top-level window.
+    if (moved) SendMessage(h, WM_MOVE, 0, MAKELPARAM(x + w->client.left, y + w->client.top));
+    w = Find(h);
+    if (sized && w &&
+        (oldClient.Width() != w->client.Width() || oldClient.Height() != w->client.Height()))
+        SendMessage(h, WM_SIZE, 0, MAKELPARAM(w->client.Width(), w->client.Height()));
+    return true;
+}
+
 // --- destruction ------------------------------------------------------------
 
 static void FreeWindow(HWND window) {
@@ -30,6 +81,8 @@ static void FreeWindow(HWND window) {
             ++i;
         }
     }
+    if (w->surface || w->composed) DetachSurface(w);
+    if (w->systemMenu) DropSystemMenu(w);
     if (w->backing) DropBacking(w);
     if ((w->style & WS_CHILD) && w->parent) {
         if (Window* p = Find(w->parent)) std::erase(p->children, h);
@@ -71,10 +124,12 @@ void DropAllWindows() {
     State& s = S();
     for (DcRecord& r : s.dcs) DeleteDC(r.dc);
     s.dcs.clear();
+    DropAllSurfaces();
     s.windows.ForEach([](uintptr_t, Window& w) {
         if (w.backing) DeleteObject(w.backing);
         w.backing = nullptr;
     });
+    ResetMenus();
     s.windows.Clear();
     std::fill(BySlot().begin(), BySlot().end(), nullptr);
     s.zorder.clear();
@@ -127,6 +182,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     record->parent = parentHandle;
     record->owner = ownerHandle;
     record->rect = {x, y, x + width, y + height};
+    record->client = ClientAreaFor(style, exStyle, (style & WS_CHILD) != 0, width, height);
     record->text = windowName ? windowName : "";
     record->id = (style & WS_CHILD) ? WORD(reinterpret_cast<uintptr_t>(menu)) : 0;
     record->instance = instance;
@@ -145,6 +201,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         Find(parentHandle)->children.push_back(h);
     } else {
         s.zorder.insert(s.zorder.begin() + long(BandTop(w)), h);
+        // A topmost window may cover the screen, over the desktop picture.
+        if (exStyle & WS_EX_TOPMOST) EnsureDesktop();
         if (!MakeBacking(w)) {
             FreeWindow(h);
             return nullptr;
@@ -187,7 +245,7 @@ BOOL DestroyWindow(HWND window) {
         if (w->style & WS_CHILD) {
             if (Window* p = Find(w->parent)) InvalidateBox(p, w->rect, true);
         } else {
-            MarkScreen(w->rect);
+            MarkShown(w);
         }
     }
     SendDestroy(h);
@@ -239,15 +297,22 @@ BOOL ShowWindow(HWND window, int command) {
         if (!w) return was;
     }
     if (show && !was) {
+        if (topLevel) AttachSurface(w);
         if (topLevel && w->fresh) FillFromBelow(w);
         w->fresh = false;
         w->style |= WS_VISIBLE;
-        if (topLevel) MarkScreen(w->rect);
+        if (topLevel) {
+            MarkShown(w);
+            RedrawFrame(w);
+            w = Find(h);
+            if (!w) return was;
+        }
         InvalidateAll(w);
     } else if (!show && was) {
         w->style &= ~DWORD(WS_VISIBLE);
         if (topLevel) {
-            MarkScreen(w->rect);
+            MarkShown(w);
+            DetachSurface(w);
         } else if (Window* p = Find(w->parent)) {
             InvalidateBox(p, w->rect, true);
         }
@@ -266,7 +331,7 @@ BOOL ShowWindow(HWND window, int command) {
 BOOL GetClientRect(HWND window, RECT* rect) {
     Window* w = Find(window);
     if (!w || !rect) return FALSE;
-    *rect = RectOf(Box{0, 0, w->rect.Width(), w->rect.Height()});
+    *rect = RectOf(ClientBox(w));
     return TRUE;
 }
 
@@ -280,44 +345,13 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     Window* w = Find(window);
     if (!w || w->desktop) return FALSE;
-    HWND h = w->self;
-    width = std::clamp(width, 0, 32767);
-    height = std::clamp(height, 0, 32767);
-    x = std::clamp(x, -32768, 32767 - width);
-    y = std::clamp(y, -32768, 32767 - height);
-    Box old = w->rect;
-    Box now = {x, y, x + width, y + height};
-    bool moved = old.left != x || old.top != y;
-    bool sized = old.Width() != width || old.Height() != height;
-    if (!moved && !sized) {
-        if (repaint) InvalidateAll(w);
-        return TRUE;
-    }
-    bool visible = (w->style & WS_VISIBLE) != 0;
-    if (!(w->style & WS_CHILD)) {
-        if (visible) MarkScreen(old);
-        w->rect = now;
-        if (sized) ResizeBacking(w, old.Width(), old.Height());
-        if (visible) MarkScreen(now);
-        if (sized && (repaint || (w->cls->style & (CS_HREDRAW | CS_VREDRAW)))) InvalidateAll(w);
-    } else {
-        w->rect = now;
-        if (repaint && visible) {
-            if (Window* p = Find(w->parent)) {
-                InvalidateBox(p, old, true);
-                InvalidateBox(p, now, true);
-            }
-        }
-    }
-    if (moved) SendMessage(h, WM_MOVE, 0, MAKELPARAM(x, y));
-    if (sized && Find(h)) SendMessage(h, WM_SIZE, 0, MAKELPARAM(width, height));
-    return TRUE;
+    return MoveWindowRecord(w, x, y, width, height, repaint != 0, true) ? TRUE : FALSE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
     Window* w = Find(window);
     if (!w || !point) return FALSE;
-    Box r = ScreenRectOf(w);
+    Box r = ClientScreenRect(w);
     point->x = int16_t(point->x + r.left);
     point->y = int16_t(point->y + r.top);
     return TRUE;
@@ -326,18 +360,55 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 BOOL ScreenToClient(HWND window, POINT* point) {
     Window* w = Find(window);
     if (!w || !point) return FALSE;
-    Box r = ScreenRectOf(w);
+    Box r = ClientScreenRect(w);
     point->x = int16_t(point->x - r.left);
     point->y = int16_t(point->y - r.top);
     return TRUE;
 }
 
+// The sizes of the frame's parts, on the scale of a 640 x 480 display of
+// the time; everything drawn in nonclient.cpp follows them.
 int GetSystemMetrics(int index) {
     const State& s = S();
     switch (index) {
     case SM_CXSCREEN: return s.width;
     case SM_CYSCREEN: return s.height;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return 17;
+    case SM_CYCAPTION: return 20;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 4;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CYMENU: return 19;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 19;
     case SM_PENWINDOWS: return 0;
     default: return 0;
     }
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
+    if (!rect) return FALSE;
+    // The frame's sizes do not depend on the window's size: measure them on
+    // a window large enough to hold any frame.
+    const int kProbe = 1000;
+    Box client = ClientAreaFor(style, exStyle, (style & WS_CHILD) != 0, kProbe, kProbe);
+    Box r = BoxOf(*rect);
+    r.left -= client.left;
+    r.top -= client.top;
+    r.right += kProbe - client.right;
+    r.bottom += kProbe - client.bottom;
+    *rect = RectOf(r);
+    return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
 }

@@ -60,29 +60,44 @@ bool IsEnabledChain(Window* w) {
     return true;
 }
 
+// A child's rectangle is in its parent's client area; the parent's client
+// area is inside the parent's frame.
 Box ScreenRectOf(Window* w) {
-    Box r = {0, 0, w->rect.Width(), w->rect.Height()};
-    for (Window* cur = w; cur; cur = (cur->style & WS_CHILD) ? Find(cur->parent) : nullptr)
+    Box r = SizeBox(w->rect.Width(), w->rect.Height());
+    for (Window* cur = w; cur; ) {
         r = Offset(r, cur->rect.left, cur->rect.top);
+        Window* p = (cur->style & WS_CHILD) ? Find(cur->parent) : nullptr;
+        if (p) r = Offset(r, p->client.left, p->client.top);
+        cur = p;
+    }
     return r;
 }
 
+Box ClientScreenRect(Window* w) {
+    Box r = ScreenRectOf(w);
+    return Offset(ClientBox(w), r.left + w->client.left, r.top + w->client.top);
+}
+
 void SurfaceGeometry(Window* w, int* originX, int* originY, Box* clip) {
-    Box c = {0, 0, w->rect.Width(), w->rect.Height()};
+    // Walk up to the top-level window, keeping the window's client area in
+    // each ancestor's client coordinates, clipped by that client area.
+    Box c = ClientBox(w);
     int ox = 0, oy = 0;
     Window* cur = w;
     while ((cur->style & WS_CHILD) && cur->parent) {
         Window* p = Find(cur->parent);
         if (!p) break;
-        c = Intersect(Offset(c, cur->rect.left, cur->rect.top),
-                      Box{0, 0, p->rect.Width(), p->rect.Height()});
-        ox += cur->rect.left;
-        oy += cur->rect.top;
+        int dx = cur->rect.left + cur->client.left, dy = cur->rect.top + cur->client.top;
+        c = Intersect(Offset(c, dx, dy), ClientBox(p));
+        ox += dx;
+        oy += dy;
         cur = p;
     }
-    *clip = Intersect(c, Box{0, 0, cur->rect.Width(), cur->rect.Height()});
-    *originX = ox;
-    *originY = oy;
+    // cur is the top-level window: its client area sits inside its frame.
+    c = Intersect(c, ClientBox(cur));
+    *clip = Offset(c, cur->client.left, cur->client.top);
+    *originX = ox + cur->client.left;
+    *originY = oy + cur->client.top;
 }
 
 RECT RectOf(const Box& b) {

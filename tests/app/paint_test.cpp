@@ -10,7 +10,17 @@ class PaintTest : public SaverTest {
 protected:
     void SetUp() override {
         SaverTest::SetUp();
-        screen = GetDC(0);
+        // A full-screen window that paints nothing itself, drawn on as the
+        // saver draws on its own.
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "PaintCanvas";
+        RegisterClass(&wc);
+        canvas = CreateWindowEx(WS_EX_TOPMOST, "PaintCanvas", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0,
+                                0, 0, nullptr);
+        headless::RunFor(0);
+        screen = GetDC(canvas);
         memory = CreateCompatibleDC(screen);
         bitmap = CreateCompatibleBitmap(screen, 200, 200);
         previous = SelectObject(memory, bitmap);
@@ -26,11 +36,15 @@ protected:
         SelectObject(memory, previous);
         DeleteObject(bitmap);
         DeleteDC(memory);
-        ReleaseDC(0, screen);
+        ReleaseDC(canvas, screen);
+        DestroyWindow(canvas);
+        UnregisterClass("PaintCanvas", 0);
         DeleteObject(OutlinePen);
         OutlinePen = 0;
         SaverTest::TearDown();
     }
+
+    HWND canvas = 0;
 
     Ball BallAt(int left, int top, int16_t number) {
         Ball b = {};

@@ -97,4 +97,22 @@ TEST(SdlInput, TextInWindows1252) {
         EXPECT_EQ(sdl::Utf8ToWindows1252(c.utf8), c.expected) << "input " << c.utf8;
 }
 
+TEST(SdlInput, Windows1252TextBecomesUtf8AndBack) {
+    struct Case {
+        const char* cp1252;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"Kelvora Setup", "Kelvora Setup"},
+        {"\xA3 2.50", "\xC2\xA3 2.50"},         // pound sign
+        {"\x80", "\xE2\x82\xAC"},              // euro sign
+        {"\x97\x9F", "\xE2\x80\x94\xC5\xB8"},  // em dash, Y with diaeresis
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sdl::Windows1252ToUtf8(c.cp1252), c.utf8) << "input " << c.cp1252;
+        EXPECT_EQ(sdl::Utf8ToWindows1252(c.utf8), c.cp1252) << "back from " << c.utf8;
+    }
+}
+
 }  // namespace

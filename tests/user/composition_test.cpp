@@ -72,11 +72,27 @@ protected:
     HBRUSH green_ = nullptr;
 };
 
-TEST_F(CompositionTest, TheFirstPresentIsWholeAndAnUnchangedScreenIsNotPresented) {
-    user::FlushScreen();
-    EXPECT_EQ(Presented(), (std::vector<std::vector<int>>{{0, 0, kWidth, kHeight}}));
-    user::FlushScreen();
-    EXPECT_TRUE(Presented().empty());
+TEST_F(CompositionTest, ASurfaceIsFirstPresentedWholeAndUnchangedNotAgain) {
+    struct Case {
+        const char* name;
+        DWORD ex;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {"a popup of its own", 0, 10, 5, 20, 10},
+        {"the full-screen surface", WS_EX_TOPMOST, 0, 0, kWidth, kHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = Popup(c.x, c.y, c.w, c.h, WS_VISIBLE, "red", nullptr, c.ex);
+        Pump();
+        EXPECT_EQ(Presented(), (std::vector<std::vector<int>>{{c.x, c.y, c.x + c.w, c.y + c.h}}));
+        user::FlushScreen();
+        EXPECT_TRUE(Presented().empty());
+        DestroyWindow(w);
+        Pump();
+        Presented();
+    }
 }
 
 TEST_F(CompositionTest, ANewWindowThatNeverErasesShowsTheDesktopUnderIt) {
@@ -165,15 +181,41 @@ TEST_F(CompositionTest, DestroyingOrHidingAWindowBringsBackWhatWasUnder) {
     HWND w = Popup(10, 5, 20, 10, WS_VISIBLE, "red");
     Pump();
     EXPECT_EQ(headless::ScreenPixel(10, 5), kRed);
-    Presented();
     ShowWindow(w, SW_HIDE);
     ExpectScreen(Pattern);
-    EXPECT_EQ(Presented(), (std::vector<std::vector<int>>{{10, 5, 30, 15}}));
+    EXPECT_TRUE(headless::Surfaces().empty());  // a hidden window has no surface
     ShowWindow(w, SW_SHOW);
     Pump();
     EXPECT_EQ(headless::ScreenPixel(29, 14), kRed);
     DestroyWindow(w);
     ExpectScreen(Pattern);
+}
+
+TEST_F(CompositionTest, AComposedWindowComesOffTheFullScreenSurfaceWithoutATrace) {
+    Desktop(Pattern);
+    // A full-screen window that keeps the desktop under it, and a window it
+    // owns composed into its surface.
+    HWND screen = Popup(0, 0, kWidth, kHeight, WS_VISIBLE, "rec", nullptr, WS_EX_TOPMOST);
+    HWND owned = Popup(10, 5, 20, 10, WS_VISIBLE, "red", screen);
+    Pump();
+    ASSERT_EQ(headless::Surfaces().size(), 1u);
+    EXPECT_EQ(user::SurfaceOf(owned), user::SurfaceOf(screen));
+    EXPECT_EQ(headless::ScreenPixel(10, 5), kRed);
+    Presented();
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        if (destroy) {
+            ShowWindow(owned, SW_SHOW);
+            Pump();
+            Presented();
+            DestroyWindow(owned);
+        } else {
+            ShowWindow(owned, SW_HIDE);
+        }
+        ExpectScreen(Pattern);
+        EXPECT_EQ(Presented(), (std::vector<std::vector<int>>{{10, 5, 30, 15}}));
+    }
+    DestroyWindow(screen);
 }
 
 TEST_F(CompositionTest, AnUncoveredWindowKeepsItsPixelsWithoutASecondErase) {
@@ -196,12 +238,21 @@ TEST_F(CompositionTest, AnUncoveredWindowKeepsItsPixelsWithoutASecondErase) {
     EXPECT_EQ(MessagesOf(under, {WM_ERASEBKGND}).size(), 1u);
 }
 
-TEST_F(CompositionTest, TheDesktopDeviceContextDrawsUnderTheWindows) {
+TEST_F(CompositionTest, TheDesktopDeviceContextDrawsUnderTheComposedWindows) {
     BlueDesktop();
+    HWND screen = Popup(0, 0, kWidth, kHeight, WS_VISIBLE, "rec", nullptr, WS_EX_TOPMOST);
     Popup(0, 0, 20, 20, WS_VISIBLE, "red");
     Pump();
+    EXPECT_EQ(headless::ScreenPixel(5, 5), kBlue);  // the full-screen surface stays on top
+    ShowWindow(screen, SW_HIDE);
     Fill(nullptr, 0, 0, kWidth, kHeight, green_);
-    ExpectScreen([](int x, int y) { return x < 20 && y < 20 ? kRed : kGreen; });
+    // With nothing over it, the full-screen surface is gone: the desktop's
+    // drawing shows in the next window that starts from what is under it.
+    HWND fresh = Popup(30, 20, 10, 10, WS_VISIBLE, "rec");
+    Pump();
+    EXPECT_EQ(headless::ScreenPixel(35, 25), kGreen);
+    EXPECT_EQ(headless::ScreenPixel(5, 5), kRed);
+    DestroyWindow(fresh);
 }
 
 TEST_F(CompositionTest, TheScreenWritesAsPng) {

@@ -177,14 +177,15 @@ TEST_F(StartupTest, ASecondProcessSeesAPreviousInstance) {
 }
 
 const backend::Backend* FailingBackend() {
-    static const backend::Backend b = {
-        "failing",
-        [](int*, int*, char* error, size_t size) {
+    static const backend::Backend b = [] {
+        backend::Backend t = {};
+        t.name = "failing";
+        t.open = [](int*, int*, char* error, size_t size) {
             std::snprintf(error, size, "no screen here");
             return false;
-        },
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    };
+        };
+        return t;
+    }();
     return &b;
 }
 

@@ -1,8 +1,9 @@
-// The headless backend: an in-memory screen that keeps what was presented,
-// a virtual clock moved only by the caller (or by a wait that would sleep),
-// and injected input.  The window layer does the composing; this only keeps
-// the pixels and the time.  What drives the message loop for tests is the
-// harness's (platform/testing).
+// The headless backend: an in-memory screen on which its surfaces are laid
+// out in stacking order over the desktop picture, a virtual clock moved
+// only by the caller (or by a wait that would sleep), and injected input.
+// The window layer does the composing of windows; this only keeps each
+// surface's pixels, lays the surfaces out and keeps the time.  What drives
+// the message loop for tests is the harness's (platform/testing).
 #include "platform/backend/headless/headless.h"
 
 #include <algorithm>
@@ -11,16 +12,23 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <string>
 #include <vector>
-
 
 namespace headless {
 namespace {
 
+struct Surface {
+    SurfaceInfo info;
+    std::vector<uint32_t> pixels;  // what has been presented, width x height
+};
+
 struct Screen {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;   // what has been presented
-    std::vector<uint32_t> desktop;  // the picture under every window
+    std::vector<uint32_t> pixels;   // the surfaces laid out over the desktop
+    std::vector<uint32_t> desktop;  // the picture under every surface
+    std::vector<Surface> surfaces;  // bottom of the stacking order first
+    backend::SurfaceId nextId = 1;
     uint64_t clock = 0;
     int64_t calendarBase = 0;
     std::deque<backend::Event> events;
@@ -28,12 +36,62 @@ struct Screen {
     void* hookContext = nullptr;
     std::vector<backend::Rect> presented;
     bool cursorShown = true;
+    int dpi = 0;
+    std::string clipboard;
+    bool haveClipboard = false;
     int idleFailures = 0;  // waits in a row that could only end the loop
 };
 
 Screen& H() {
     static Screen screen;
     return screen;
+}
+
+Surface* FindSurface(backend::SurfaceId id) {
+    for (Surface& s : H().surfaces)
+        if (s.info.id == id) return &s;
+    return nullptr;
+}
+
+backend::Rect Clip(backend::Rect r) {
+    const Screen& h = H();
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, h.width);
+    r.bottom = std::min(r.bottom, h.height);
+    return r;
+}
+
+// Lays the screen out again inside area: the desktop picture, then every
+// shown surface from the bottom up, the full-screen ones (always on top)
+// last.
+void LayOut(backend::Rect area) {
+    Screen& h = H();
+    area = Clip(area);
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    for (int y = area.top; y < area.bottom; ++y)
+        std::memcpy(&h.pixels[size_t(y) * size_t(h.width) + size_t(area.left)],
+                    &h.desktop[size_t(y) * size_t(h.width) + size_t(area.left)],
+                    size_t(area.right - area.left) * sizeof(uint32_t));
+    auto layOut = [&](const Surface& s) {
+        const SurfaceInfo& i = s.info;
+        int left = std::max(area.left, i.x), top = std::max(area.top, i.y);
+        int right = std::min(area.right, i.x + i.width);
+        int bottom = std::min(area.bottom, i.y + i.height);
+        for (int y = top; y < bottom; ++y)
+            if (right > left)
+                std::memcpy(&h.pixels[size_t(y) * size_t(h.width) + size_t(left)],
+                            &s.pixels[size_t(y - i.y) * size_t(i.width) + size_t(left - i.x)],
+                            size_t(right - left) * sizeof(uint32_t));
+    };
+    for (bool fullScreen : {false, true})
+        for (const Surface& s : h.surfaces)
+            if (s.info.shown && (s.info.kind == backend::SurfaceKind::FullScreen) == fullScreen)
+                layOut(s);
+}
+
+backend::Rect AreaOf(const SurfaceInfo& i) {
+    return backend::Rect{i.x, i.y, i.x + i.width, i.y + i.height};
 }
 
 bool Open(int* width, int* height, char*, size_t) {
@@ -52,20 +110,124 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
     return true;
 }
 
-void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int count) {
+backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
     Screen& h = H();
-    for (int i = 0; i < count; ++i) {
-        backend::Rect r = rects[i];
+    if (!spec) return 0;
+    Surface s;
+    s.info.id = h.nextId++;
+    s.info.kind = spec->kind;
+    s.info.title = spec->title ? spec->title : "";
+    s.info.transientFor = spec->transientFor;
+    s.info.modal = spec->modal;
+    s.info.hasIcon = spec->icon != nullptr;
+    if (spec->kind == backend::SurfaceKind::FullScreen) {
+        s.info.x = s.info.y = 0;
+        s.info.width = h.width;
+        s.info.height = h.height;
+    } else {
+        s.info.x = spec->x;
+        s.info.y = spec->y;
+        s.info.width = std::max(spec->width, 1);
+        s.info.height = std::max(spec->height, 1);
+    }
+    s.pixels.assign(size_t(s.info.width) * size_t(s.info.height), 0);
+    backend::SurfaceId id = s.info.id;
+    h.surfaces.push_back(std::move(s));
+    return id;
+}
+
+void DestroySurface(backend::SurfaceId id) {
+    Screen& h = H();
+    Surface* s = FindSurface(id);
+    if (!s) return;
+    backend::Rect area = AreaOf(s->info);
+    bool shown = s->info.shown;
+    std::erase_if(h.surfaces, [&](const Surface& e) { return e.info.id == id; });
+    if (shown) LayOut(area);
+}
+
+void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
+    Surface* s = FindSurface(id);
+    if (!s || s->info.kind == backend::SurfaceKind::FullScreen) return;
+    backend::Rect old = AreaOf(s->info);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width != s->info.width || height != s->info.height) {
+        // The pixels keep their place from the top-left corner; the rest is
+        // black until the layer presents it.
+        std::vector<uint32_t> resized(size_t(width) * size_t(height), 0);
+        for (int row = 0; row < std::min(height, s->info.height); ++row)
+            std::memcpy(&resized[size_t(row) * size_t(width)],
+                        &s->pixels[size_t(row) * size_t(s->info.width)],
+                        size_t(std::min(width, s->info.width)) * sizeof(uint32_t));
+        s->pixels.swap(resized);
+    }
+    s->info.x = x;
+    s->info.y = y;
+    s->info.width = width;
+    s->info.height = height;
+    if (s->info.shown) {
+        LayOut(old);
+        LayOut(AreaOf(s->info));
+    }
+}
+
+void SetTitle(backend::SurfaceId id, const char* title) {
+    if (Surface* s = FindSurface(id)) s->info.title = title ? title : "";
+}
+
+// A raised surface goes to the top with the surfaces transient for it
+// above it, as window managers keep a dialog above its owner.
+void RaiseSurface(backend::SurfaceId id) {
+    Screen& h = H();
+    if (!FindSurface(id)) return;
+    std::vector<backend::SurfaceId> group = {id};
+    for (size_t i = 0; i < group.size(); ++i)
+        for (const Surface& s : h.surfaces)
+            if (s.info.transientFor == group[i] &&
+                std::find(group.begin(), group.end(), s.info.id) == group.end())
+                group.push_back(s.info.id);
+    std::vector<Surface> moved;
+    for (backend::SurfaceId g : group) {
+        auto it = std::find_if(h.surfaces.begin(), h.surfaces.end(),
+                               [&](const Surface& s) { return s.info.id == g; });
+        moved.push_back(std::move(*it));
+        h.surfaces.erase(it);
+    }
+    for (Surface& s : moved) {
+        backend::Rect area = AreaOf(s.info);
+        bool shown = s.info.shown;
+        h.surfaces.push_back(std::move(s));
+        if (shown) LayOut(area);
+    }
+}
+
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+             int count) {
+    Screen& h = H();
+    Surface* s = FindSurface(id);
+    if (!s || !pixels) return;
+    SurfaceInfo& i = s->info;
+    for (int n = 0; n < count; ++n) {
+        backend::Rect r = rects[n];
         r.left = std::max(r.left, 0);
         r.top = std::max(r.top, 0);
-        r.right = std::min(r.right, h.width);
-        r.bottom = std::min(r.bottom, h.height);
+        r.right = std::min(r.right, i.width);
+        r.bottom = std::min(r.bottom, i.height);
         if (r.right <= r.left || r.bottom <= r.top) continue;
         for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(&h.pixels[size_t(y) * size_t(h.width) + size_t(r.left)],
+            std::memcpy(&s->pixels[size_t(y) * size_t(i.width) + size_t(r.left)],
                         pixels + size_t(y) * size_t(stride) + size_t(r.left),
                         size_t(r.right - r.left) * sizeof(uint32_t));
-        h.presented.push_back(rects[i]);
+        backend::Rect onScreen{r.left + i.x, r.top + i.y, r.right + i.x, r.bottom + i.y};
+        h.presented.push_back(onScreen);
+        if (i.shown) LayOut(onScreen);
+    }
+    ++i.presents;
+    if (!i.shown) {
+        // The first present shows the surface, whole.
+        i.shown = true;
+        LayOut(AreaOf(i));
     }
     // A long run that nobody asks about must not keep every rectangle: keep
     // the newest ones only.
@@ -128,11 +290,37 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
 
 void SetCursorPos(int, int) {}
 void ShowCursor(bool show) { H().cursorShown = show; }
-void Close() {}
+
+bool SetClipboard(const char* text) {
+    Screen& h = H();
+    h.clipboard = text ? text : "";
+    h.haveClipboard = true;
+    return true;
+}
+
+int GetClipboard(char* buffer, size_t size) {
+    const Screen& h = H();
+    if (!h.haveClipboard) return -1;
+    if (!buffer || size == 0) return int(h.clipboard.size());
+    size_t n = std::min(h.clipboard.size(), size - 1);
+    std::memcpy(buffer, h.clipboard.data(), n);
+    buffer[n] = 0;
+    return int(n);
+}
+
+int DisplayDpi() { return H().dpi; }
+
+void Close() {
+    Screen& h = H();
+    h.surfaces.clear();
+    std::copy(h.desktop.begin(), h.desktop.end(), h.pixels.begin());
+}
 
 const backend::Backend kBackend = {
-    "headless", Open, GrabDesktop, Present, NowMs, CalendarTime, WaitEvent,
-    SetCursorPos, ShowCursor, Close,
+    "headless",    false,         Open,       GrabDesktop,  CreateSurface, DestroySurface,
+    MoveSurface,   SetTitle,      RaiseSurface, Present,    NowMs,         CalendarTime,
+    WaitEvent,     SetCursorPos,  ShowCursor, SetClipboard, GetClipboard,  DisplayDpi,
+    Close,
 };
 
 }  // namespace
@@ -145,6 +333,8 @@ void Reset(int width, int height) {
     h.height = std::clamp(height, 1, 32767);
     h.pixels.assign(size_t(h.width) * size_t(h.height), 0);
     h.desktop.assign(h.pixels.size(), 0);
+    h.surfaces.clear();
+    h.nextId = 1;
     h.clock = 0;
     h.calendarBase = int64_t(std::time(nullptr));
     h.events.clear();
@@ -152,6 +342,9 @@ void Reset(int width, int height) {
     h.hookContext = nullptr;
     h.presented.clear();
     h.cursorShown = true;
+    h.dpi = 0;
+    h.clipboard.clear();
+    h.haveClipboard = false;
     h.idleFailures = 0;
 }
 
@@ -163,9 +356,11 @@ void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride
             for (int x = 0; x < std::min(width, h.width); ++x)
                 h.desktop[size_t(y) * size_t(h.width) + size_t(x)] =
                     pixels[size_t(y) * size_t(stride) + size_t(x)] & 0xFFFFFFu;
+    LayOut(backend::Rect{0, 0, h.width, h.height});
 }
 
 void SetCalendarBase(int64_t unixSeconds) { H().calendarBase = unixSeconds; }
+void SetDisplayDpi(int dpi) { H().dpi = std::max(dpi, 0); }
 
 uint64_t Now() { return H().clock; }
 
@@ -187,6 +382,12 @@ const uint32_t* PresentedPixels(int* width, int* height, int* stride) {
     if (height) *height = h.height;
     if (stride) *stride = h.width;
     return h.pixels.data();
+}
+
+std::vector<SurfaceInfo> Surfaces() {
+    std::vector<SurfaceInfo> out;
+    for (const Surface& s : H().surfaces) out.push_back(s.info);
+    return out;
 }
 
 std::vector<backend::Rect> TakePresentedRects() {

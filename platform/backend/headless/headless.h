@@ -1,11 +1,14 @@
-// The headless backend: an in-memory screen of any size that keeps what was
-// presented, a virtual clock that only moves when told, and injected input.
+// The headless backend: an in-memory screen of any size on which its
+// surfaces are laid out in stacking order over the desktop picture (so that
+// snapshots show every window, frames included), a virtual clock that only
+// moves when told, injected input and an in-memory clipboard.
 // It only fills the backend table; the harness that installs it under the
 // window layer and drives the message loop for tests and tools is
 // platform/testing/harness.h.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -22,6 +25,8 @@ void Reset(int width, int height);
 void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride);
 // The calendar time at clock 0 ms; it advances with the virtual clock.
 void SetCalendarBase(int64_t unixSeconds);
+// The resolution the display reports (0: unknown, the default).
+void SetDisplayDpi(int dpi);
 
 uint64_t Now();
 // Queues an input event for the next wait.
@@ -35,11 +40,26 @@ using WaitHook = bool (*)(uint64_t deadline, backend::Event* event, void* contex
 void SetWaitHook(WaitHook hook, void* context);
 void AdvanceClockTo(uint64_t ms);
 
-// What has been presented so far (0x00RRGGBB), without composing anything.
+// What the screen shows (0x00RRGGBB): the desktop picture with every shown
+// surface laid over it, as presented so far.
 const uint32_t* PresentedPixels(int* width, int* height, int* stride);
-// For tests of presentation: the rectangles presented since the last call
-// (in order; a long run keeps only the latest thousands), clearing the
-// record; and whether the cursor is shown.
+
+// The surfaces, bottom of the stacking order first.
+struct SurfaceInfo {
+    backend::SurfaceId id = 0;
+    backend::SurfaceKind kind = backend::SurfaceKind::Window;
+    int x = 0, y = 0, width = 0, height = 0;  // on the screen
+    std::string title;
+    backend::SurfaceId transientFor = 0;
+    bool modal = false;
+    bool hasIcon = false;
+    bool shown = false;  // presented at least once
+    int presents = 0;
+};
+std::vector<SurfaceInfo> Surfaces();
+// For tests of presentation: the rectangles presented since the last call,
+// in screen coordinates (in order; a long run keeps only the latest
+// thousands), clearing the record; and whether the cursor is shown.
 std::vector<backend::Rect> TakePresentedRects();
 bool CursorShown();
 

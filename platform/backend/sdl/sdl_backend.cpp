@@ -1,26 +1,32 @@
-// The SDL backend's table (see sdl_backend.h).  One window, created by the
-// first present, shows the layer's screen buffer; presents copy only the
-// changed rectangles into the window's surface and send only those to the
+// The SDL backend's table (see sdl_backend.h).  Each surface is an SDL
+// window made by its first present, so that it appears with its pixels:
+// the full-screen surface borderless over the primary display and always
+// on top, then full screen; a Window surface decorated by the window
+// manager, titled with the caption, transient for (and modal to) its
+// owner's window, at its position; a Popup surface (a list, a menu) without
+// frame or window-manager handling.  Presents copy only the changed
+// rectangles into the window's surface and send only those to the
 // display.  Input is translated to the backend's events by sdl_input.h's
-// tables; SDL turns SIGTERM and SIGINT into its quit event, which becomes
-// Terminate, so the application closes the normal way; SIGHUP and SIGQUIT
-// are passed on to it as SIGTERM.  When the X display goes away, nothing
-// here touches SDL again and the program's handler closes its windows in
-// memory (x11_display_loss.h).
+// tables, each naming its surface; SDL turns SIGTERM and SIGINT into its
+// quit event, which becomes Terminate, so the application closes the
+// normal way (SIGHUP and SIGQUIT are passed on to it as SIGTERM), while a
+// window's close button is a close request for it.  When the X display
+// goes away, nothing here touches SDL again and the program's handler
+// closes its windows in memory (x11_display_loss.h).
 #include "platform/backend/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
-
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,22 +44,29 @@ namespace {
 // motion onto the same spot is the user's.
 constexpr uint64_t kWarpEchoMs = 1000;
 
+struct Surface {
+    backend::SurfaceKind kind = backend::SurfaceKind::Window;
+    int x = 0, y = 0, width = 0, height = 0;  // screen, as the layer asked
+    std::string title;                        // UTF-8
+    backend::SurfaceId transientFor = 0;
+    bool modal = false;
+    std::vector<uint32_t> icon;  // 32 x 32 ARGB, or empty
+    SDL_Window* window = nullptr;
+    SDL_Surface* pixels = nullptr;  // the window's surface, re-fetched after a size change
+    bool failed = false;
+    bool raisePending = false;
+};
+
 struct State {
     bool open = false;
     // The display went away: SDL must not be called again, since every call
     // that reaches Xlib would end in its I/O error handler once more.
     bool dead = false;
     SDL_Rect bounds{};  // the primary display, in desktop coordinates
-    SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // re-fetched after a size change
-    bool windowFailed = false;
+    std::map<backend::SurfaceId, Surface> surfaces;
+    backend::SurfaceId nextId = 1;
     bool cursorShown = true;
-
-    // The layer's screen, kept so that a new surface (after a size change)
-    // can be filled without asking the layer.
-    const uint32_t* pixels = nullptr;
-    int stride = 0;
-    int width = 0, height = 0;
+    bool textInput = false;
 
     bool warpPending = false;
     int warpX = 0, warpY = 0;  // screen pixels
@@ -75,59 +88,134 @@ void Log(const char* what, const char* reason) {
     fprintf(stderr, "kelvora: %s: %s\n", what, reason);
 }
 
+Surface* Find(backend::SurfaceId id) {
+    auto it = g.surfaces.find(id);
+    return it == g.surfaces.end() ? nullptr : &it->second;
+}
+
+backend::SurfaceId SurfaceOfWindowId(Uint32 windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return 0;
+    for (auto& [id, s] : g.surfaces)
+        if (s.window == window) return id;
+    return 0;
+}
+
+backend::SurfaceId FullScreenSurface() {
+    for (auto& [id, s] : g.surfaces)
+        if (s.kind == backend::SurfaceKind::FullScreen) return id;
+    return 0;
+}
+
+// The surface of an event's window, and its point in that surface: over
+// another monitor's covering window, the pointer is where it is seen from
+// the saver's.
+backend::SurfaceId MouseSurface(Uint32 windowId, int* x, int* y) {
+    if (sdlmonitors::ToPrimary(windowId, x, y)) return FullScreenSurface();
+    return SurfaceOfWindowId(windowId);
+}
+
 // ---- presentation -------------------------------------------------------
 
-// Copies part of the layer's screen into the window surface, clipped to
+bool FetchPixels(Surface& s) {
+    if (s.pixels) return true;
+    s.pixels = SDL_GetWindowSurface(s.window);
+    if (!s.pixels) Log("cannot draw in a window", SDL_GetError());
+    return s.pixels != nullptr;
+}
+
+// Copies part of the layer's pixels into the window surface, clipped to
 // both; false (and nothing copied) when nothing of it is left.
-bool CopyToSurface(const backend::Rect& rect, SDL_Rect* copied) {
-    SDL_Surface* surface = g.surface;
+bool CopyToSurface(Surface& s, const uint32_t* pixels, int stride, const backend::Rect& rect,
+                   SDL_Rect* copied) {
+    SDL_Surface* target = s.pixels;
     const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
-    const int right = std::min({rect.right, surface->w, g.width});
-    const int bottom = std::min({rect.bottom, surface->h, g.height});
+    const int right = std::min({rect.right, target->w, s.width});
+    const int bottom = std::min({rect.bottom, target->h, s.height});
     if (left >= right || top >= bottom) return false;
-    const uint32_t* source = g.pixels + static_cast<ptrdiff_t>(top) * g.stride + left;
-    auto* target = static_cast<uint8_t*>(surface->pixels) +
-                   static_cast<ptrdiff_t>(top) * surface->pitch +
-                   left * surface->format->BytesPerPixel;
+    const uint32_t* source = pixels + static_cast<ptrdiff_t>(top) * stride + left;
+    auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(top) * target->pitch +
+               left * target->format->BytesPerPixel;
     // The same format (the usual case on X11) is a plain row copy inside SDL.
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source, g.stride * 4,
-                      surface->format->format, target, surface->pitch);
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, source, stride * 4,
+                      target->format->format, to, target->pitch);
     *copied = SDL_Rect{left, top, right - left, bottom - top};
     return true;
 }
 
-bool FetchSurface() {
-    if (g.surface) return true;
-    g.surface = SDL_GetWindowSurface(g.window);
-    if (!g.surface) Log("cannot draw in the screen window", SDL_GetError());
-    return g.surface != nullptr;
+void SetIcon(Surface& s) {
+    if (s.icon.empty()) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(s.icon.data(), 32, 32, 32, 32 * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(s.window, icon);
+    SDL_FreeSurface(icon);
 }
 
-// The whole window from the layer's screen; parts of a window larger than
-// the screen are black.
-void Repaint() {
-    if (!g.window || !g.pixels || !FetchSurface()) return;
-    const bool lock = SDL_MUSTLOCK(g.surface);
-    if (lock && SDL_LockSurface(g.surface) != 0) return;
-    if (g.surface->w > g.width || g.surface->h > g.height)
-        SDL_FillRect(g.surface, nullptr, SDL_MapRGB(g.surface->format, 0, 0, 0));
+// Makes the SDL window of a surface, hidden; false when SDL cannot.
+bool MakeWindow(Surface& s) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    int x = g.bounds.x + s.x, y = g.bounds.y + s.y, w = s.width, h = s.height;
+    switch (s.kind) {
+        case backend::SurfaceKind::FullScreen:
+            // The window starts borderless over the whole display and only
+            // then asks to be full screen: SDL waits for the window manager to
+            // confirm full screen, and the first frame need not wait with it.
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS;
+            x = g.bounds.x;
+            y = g.bounds.y;
+            w = g.bounds.w;
+            h = g.bounds.h;
+            break;
+        case backend::SurfaceKind::Window: break;
+        case backend::SurfaceKind::Popup:
+            flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                     SDL_WINDOW_ALWAYS_ON_TOP;
+            break;
+    }
+    s.window = SDL_CreateWindow(s.title.c_str(), x, y, std::max(w, 1), std::max(h, 1), flags);
+    if (!s.window) {
+        Log("cannot create a window", SDL_GetError());
+        s.failed = true;
+        return false;
+    }
+    SetIcon(s);
+    if (s.transientFor) {
+        Surface* owner = Find(s.transientFor);
+        if (owner && owner->window && s.kind == backend::SurfaceKind::Window)
+            SDL_SetWindowModalFor(s.window, owner->window);
+    }
+    if (!g.textInput) {
+        SDL_StartTextInput();
+        g.textInput = true;
+    }
+    return true;
+}
+
+// The whole window from the layer's pixels.
+void PresentWhole(Surface& s, const uint32_t* pixels, int stride) {
+    if (!FetchPixels(s)) return;
+    const bool lock = SDL_MUSTLOCK(s.pixels);
+    if (lock && SDL_LockSurface(s.pixels) != 0) return;
+    if (s.pixels->w > s.width || s.pixels->h > s.height)
+        SDL_FillRect(s.pixels, nullptr, SDL_MapRGB(s.pixels->format, 0, 0, 0));
     SDL_Rect copied;
-    CopyToSurface(backend::Rect{0, 0, g.width, g.height}, &copied);
-    if (lock) SDL_UnlockSurface(g.surface);
-    SDL_UpdateWindowSurface(g.window);
+    CopyToSurface(s, pixels, stride, backend::Rect{0, 0, s.width, s.height}, &copied);
+    if (lock) SDL_UnlockSurface(s.pixels);
+    SDL_UpdateWindowSurface(s.window);
 }
 
-// The pointer's real place, reported as a movement when the window first
-// shows: until the user moves it, the layer would otherwise take the
-// pointer to stand at the screen's centre, and the window under it would
-// not be told to set its cursor (the saver hides it).
+// The pointer's real place, reported as a movement when the full-screen
+// window first shows: until the user moves it, the layer would otherwise
+// take the pointer to stand at the screen's centre, and the window under
+// it would not be told to set its cursor (the saver hides it).
 void ReportPointer() {
     int x, y;
     SDL_GetGlobalMouseState(&x, &y);
     backend::Event event;
     event.kind = backend::EventKind::MouseMove;
-    event.x = x;
-    event.y = y;
+    event.x = x - g.bounds.x;
+    event.y = y - g.bounds.y;
     g.pending.push_back(event);
 }
 
@@ -135,27 +223,6 @@ void Terminate() {
     backend::Event event;
     event.kind = backend::EventKind::Terminate;
     g.pending.push_back(event);
-}
-
-bool CreateScreenWindow() {
-    // The window starts borderless over the whole display and only then asks
-    // to be full screen (see Present): SDL waits for the window manager to
-    // confirm full screen, and the first frame need not wait with it.
-    const Uint32 flags = SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS;
-    g.window = SDL_CreateWindow("Kelvora", g.bounds.x, g.bounds.y, g.bounds.w, g.bounds.h, flags);
-    if (!g.window) {
-        // Nothing can be seen or typed at, so the program should end rather
-        // than run unseen.
-        Log("cannot create the screen window", SDL_GetError());
-        g.windowFailed = true;
-        Terminate();
-        return false;
-    }
-    SDL_ShowCursor(g.cursorShown ? SDL_ENABLE : SDL_DISABLE);
-    SDL_RaiseWindow(g.window);
-    SDL_StartTextInput();
-    ReportPointer();
-    return true;
 }
 
 // SDL falls back to drivers that draw nowhere when no display opens; a saver
@@ -209,8 +276,10 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // What losing the focus means is the application's decision.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // A closed window is reported once, as Terminate, not again as a quit.
+    // A closed window is a close request for that window, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates a window is still the click the user meant.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
     // Without any display to name, say so before SDL's own probes print
     // their complaints.
@@ -247,10 +316,8 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     const char* current = SDL_GetCurrentVideoDriver();
     if (current && strcmp(current, "x11") == 0) x11loss::Watch(DisplayLost);
     g.open = true;
-    g.width = g.bounds.w;
-    g.height = g.bounds.h;
-    *width = g.width;
-    *height = g.height;
+    *width = g.bounds.w;
+    *height = g.bounds.h;
     return true;
 }
 
@@ -267,15 +334,92 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
     return true;
 }
 
-void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int count) {
-    g.pixels = pixels;
-    g.stride = stride;
-    if (!g.open || g.windowFailed || g.dead) return;
-    if (!g.window) {
-        // The first present shows the window with the whole screen at once,
+backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
+    if (!g.open || !spec) return 0;
+    Surface s;
+    s.kind = spec->kind;
+    s.x = spec->x;
+    s.y = spec->y;
+    s.width = spec->kind == backend::SurfaceKind::FullScreen ? g.bounds.w : std::max(spec->width, 1);
+    s.height =
+        spec->kind == backend::SurfaceKind::FullScreen ? g.bounds.h : std::max(spec->height, 1);
+    s.title = Windows1252ToUtf8(spec->title);
+    s.transientFor = spec->transientFor;
+    s.modal = spec->modal;
+    if (spec->icon) s.icon.assign(spec->icon, spec->icon + 32 * 32);
+    backend::SurfaceId id = g.nextId++;
+    g.surfaces.emplace(id, std::move(s));
+    return id;
+}
+
+void DestroySurface(backend::SurfaceId id) {
+    Surface* s = Find(id);
+    if (!s) return;
+    if (s->kind == backend::SurfaceKind::FullScreen && !g.dead) sdlmonitors::Uncover();
+    if (s->window && !g.dead) SDL_DestroyWindow(s->window);
+    g.surfaces.erase(id);
+}
+
+void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
+    Surface* s = Find(id);
+    if (!s || s->kind == backend::SurfaceKind::FullScreen) return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const bool sized = width != s->width || height != s->height;
+    s->x = x;
+    s->y = y;
+    s->width = width;
+    s->height = height;
+    if (!s->window || g.dead) return;
+    SDL_SetWindowPosition(s->window, g.bounds.x + x, g.bounds.y + y);
+    if (sized) {
+        SDL_SetWindowSize(s->window, width, height);
+        s->pixels = nullptr;  // SDL makes a new one of the new size
+    }
+}
+
+void SetTitle(backend::SurfaceId id, const char* title) {
+    Surface* s = Find(id);
+    if (!s) return;
+    s->title = Windows1252ToUtf8(title);
+    if (s->window && !g.dead) SDL_SetWindowTitle(s->window, s->title.c_str());
+}
+
+void RaiseSurface(backend::SurfaceId id) {
+    Surface* s = Find(id);
+    if (!s || g.dead) return;
+    if (s->window)
+        SDL_RaiseWindow(s->window);
+    else
+        s->raisePending = true;  // raised as it appears
+}
+
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+             int count) {
+    Surface* s = Find(id);
+    if (!g.open || g.dead || !s || s->failed || !pixels) return;
+    if (!s->window) {
+        // The first present shows the window with all its pixels at once,
         // whatever rectangles it names.
-        if (CreateScreenWindow()) {
-            Repaint();
+        if (!MakeWindow(*s)) {
+            // A saver that cannot be seen should end rather than run unseen.
+            if (s->kind == backend::SurfaceKind::FullScreen) Terminate();
+            return;
+        }
+        SDL_ShowWindow(s->window);
+        if (s->kind == backend::SurfaceKind::FullScreen) {
+            SDL_ShowCursor(g.cursorShown ? SDL_ENABLE : SDL_DISABLE);
+            SDL_RaiseWindow(s->window);
+            ReportPointer();
+        } else if (s->kind == backend::SurfaceKind::Window) {
+            // Without a window manager nothing moves a window to where it
+            // was asked to be shown; with one, this is where it is placed.
+            SDL_SetWindowPosition(s->window, g.bounds.x + s->x, g.bounds.y + s->y);
+            SDL_RaiseWindow(s->window);
+        }
+        s->raisePending = false;
+        PresentWhole(*s, pixels, stride);
+        if (s->kind == backend::SurfaceKind::FullScreen) {
             sdlmonitors::Cover();
             // Full screen keeps panels and docks below it and gives it the
             // keyboard; the window already covers the display, so nothing
@@ -283,27 +427,28 @@ void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int
             // that is only part of SDL's display keeps the window as it is:
             // full screen would spread it over the other monitors.
             if (!sdlmonitors::PrimaryIsPartOfDisplay())
-                SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+                SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         return;
     }
-    if (!FetchSurface()) return;
-    const bool lock = SDL_MUSTLOCK(g.surface);
-    if (lock && SDL_LockSurface(g.surface) != 0) return;
+    if (!FetchPixels(*s)) return;
+    const bool lock = SDL_MUSTLOCK(s->pixels);
+    if (lock && SDL_LockSurface(s->pixels) != 0) return;
     g.rects.clear();
     for (int i = 0; i < count; ++i) {
         SDL_Rect copied;
-        if (CopyToSurface(rects[i], &copied)) g.rects.push_back(copied);
+        if (CopyToSurface(*s, pixels, stride, rects[i], &copied)) g.rects.push_back(copied);
     }
-    if (lock) SDL_UnlockSurface(g.surface);
-    sdlmonitors::Present(pixels, stride, rects, count);
+    if (lock) SDL_UnlockSurface(s->pixels);
+    if (s->kind == backend::SurfaceKind::FullScreen)
+        sdlmonitors::Present(pixels, stride, rects, count);
     if (g.rects.empty()) return;
-    if (SDL_UpdateWindowSurfaceRects(g.window, g.rects.data(), static_cast<int>(g.rects.size())) !=
+    if (SDL_UpdateWindowSurfaceRects(s->window, g.rects.data(), static_cast<int>(g.rects.size())) !=
         0) {
         // SDL dropped the surface on a size change whose event is still
-        // queued; a new one gets the whole screen.
-        g.surface = nullptr;
-        Repaint();
+        // queued; a new one gets the whole window.
+        s->pixels = nullptr;
+        PresentWhole(*s, pixels, stride);
     }
 }
 
@@ -311,16 +456,21 @@ uint64_t NowMs() { return SDL_GetTicks64(); }
 
 int64_t CalendarTime() { return static_cast<int64_t>(time(nullptr)); }
 
-void WindowOrigin(int* x, int* y) {
-    *x = g.bounds.x;
-    *y = g.bounds.y;
-    if (g.window) SDL_GetWindowPosition(g.window, x, y);
+// The screen position (primary display coordinates) of a window's corner.
+void WindowOrigin(SDL_Window* window, int* x, int* y) {
+    *x = 0;
+    *y = 0;
+    if (!window) return;
+    SDL_GetWindowPosition(window, x, y);
+    *x -= g.bounds.x;
+    *y -= g.bounds.y;
 }
 
 // A typed character, for the caller to take after the event in hand.
-void QueueText(char c) {
+void QueueText(char c, backend::SurfaceId surface) {
     backend::Event text;
     text.kind = backend::EventKind::Text;
+    text.surface = surface;
     text.text = c;
     g.pending.push_back(text);
 }
@@ -334,37 +484,40 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
         case SDL_KEYUP: {
             const SDL_Keysym& key = in.key.keysym;
             out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+            out->surface = SurfaceOfWindowId(in.key.windowID);
             out->vk = VirtualKey(key.scancode, key.sym, key.mod);
             out->repeat = in.key.repeat != 0;
             g.keyModifiers = key.mod;
             if (in.type == SDL_KEYDOWN) {
                 // SDL's text input leaves out the characters of these keys;
                 // Windows types them after the key-down.
-                if (char c = ControlCharacter(key.scancode, key.mod)) QueueText(c);
+                if (char c = ControlCharacter(key.scancode, key.mod)) QueueText(c, out->surface);
             }
             return true;
         }
         case SDL_TEXTINPUT: {
             if (!TypesText(g.keyModifiers)) return false;
-            for (char c : Utf8ToWindows1252(in.text.text)) QueueText(c);
+            backend::SurfaceId surface = SurfaceOfWindowId(in.text.windowID);
+            for (char c : Utf8ToWindows1252(in.text.text)) QueueText(c, surface);
             return false;
         }
         case SDL_MOUSEMOTION: {
-            int originX, originY, localX = in.motion.x, localY = in.motion.y;
-            WindowOrigin(&originX, &originY);
-            // Over another monitor's window, the pointer is where it is
-            // seen from the saver's.
-            sdlmonitors::ToPrimary(in.motion.windowID, &localX, &localY);
-            const int x = originX + localX, y = originY + localY;
+            int localX = in.motion.x, localY = in.motion.y;
+            const backend::SurfaceId surface = MouseSurface(in.motion.windowID, &localX, &localY);
+            Surface* s = Find(surface);
+            int originX, originY;
+            WindowOrigin(s ? s->window : nullptr, &originX, &originY);
             if (g.warpPending) {
+                const int x = originX + localX, y = originY + localY;
                 const bool echo = x == g.warpX && y == g.warpY;
                 if (echo || SDL_GetTicks64() - g.warpTime > kWarpEchoMs) g.warpPending = false;
                 // The layer makes its own movement message for a warp.
                 if (echo) return false;
             }
             out->kind = EventKind::MouseMove;
-            out->x = x;
-            out->y = y;
+            out->surface = surface;
+            out->x = localX;
+            out->y = localY;
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -375,34 +528,50 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
                 case SDL_BUTTON_MIDDLE: out->button = 2; break;
                 default: return false;  // extra buttons: the original had none
             }
-            int originX, originY, localX = in.button.x, localY = in.button.y;
-            WindowOrigin(&originX, &originY);
-            sdlmonitors::ToPrimary(in.button.windowID, &localX, &localY);
+            int localX = in.button.x, localY = in.button.y;
             out->kind =
                 in.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
-            out->x = originX + localX;
-            out->y = originY + localY;
+            out->surface = MouseSurface(in.button.windowID, &localX, &localY);
+            out->x = localX;
+            out->y = localY;
             return true;
         }
-        case SDL_WINDOWEVENT:
+        case SDL_WINDOWEVENT: {
+            const backend::SurfaceId id = SurfaceOfWindowId(in.window.windowID);
+            Surface* s = Find(id);
+            if (!s) return false;
+            out->surface = id;
             switch (in.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = EventKind::FocusGained; return true;
-                case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::Terminate; return true;
+                case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequest; return true;
+                case SDL_WINDOWEVENT_MOVED: {
+                    if (s->kind == backend::SurfaceKind::FullScreen) return false;
+                    const int x = in.window.data1 - g.bounds.x, y = in.window.data2 - g.bounds.y;
+                    if (x == s->x && y == s->y) return false;  // where we put it
+                    s->x = x;
+                    s->y = y;
+                    out->kind = EventKind::Moved;
+                    out->x = x;
+                    out->y = y;
+                    return true;
+                }
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    g.surface = nullptr;  // SDL makes a new one of the new size
-                    Repaint();
-                    return false;
+                    s->pixels = nullptr;  // SDL makes a new one of the new size
+                    out->kind = EventKind::Exposed;
+                    return true;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    // The surface still holds what was presented; the layer's
-                    // buffer may already hold more, not yet presented.
-                    if (g.surface)
-                        SDL_UpdateWindowSurface(g.window);
-                    else
-                        Repaint();
-                    return false;
+                    // The surface still holds what was presented; without it
+                    // the layer presents the whole window again.
+                    if (s->pixels) {
+                        SDL_UpdateWindowSurface(s->window);
+                        return false;
+                    }
+                    out->kind = EventKind::Exposed;
+                    return true;
                 default: return false;
             }
+        }
         case SDL_SYSWMEVENT: {
             unsigned keycode = 0;
             const int transition = X11KeyTransition(in.syswm.msg, &keycode);
@@ -454,9 +623,12 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
             }
         } else {
             const uint64_t now = SDL_GetTicks64();
-            if (now >= deadline) return false;
-            const uint64_t left = std::min<uint64_t>(deadline - now, INT_MAX);
-            if (!SDL_WaitEventTimeout(&in, static_cast<int>(left))) continue;
+            if (now >= deadline) {
+                if (!SDL_PollEvent(&in)) return false;
+            } else {
+                const uint64_t left = std::min<uint64_t>(deadline - now, INT_MAX);
+                if (!SDL_WaitEventTimeout(&in, static_cast<int>(left))) continue;
+            }
         }
         *event = backend::Event{};
         if (Translate(in, event)) return true;
@@ -468,14 +640,8 @@ void SetCursorPos(int x, int y) {
     int current[2];
     SDL_GetGlobalMouseState(&current[0], &current[1]);
     // The pointer does not move, so no motion event will come to swallow.
-    if (current[0] == x && current[1] == y) return;
-    if (g.window) {
-        int originX, originY;
-        WindowOrigin(&originX, &originY);
-        SDL_WarpMouseInWindow(g.window, x - originX, y - originY);
-    } else {
-        SDL_WarpMouseGlobal(x, y);
-    }
+    if (current[0] == g.bounds.x + x && current[1] == g.bounds.y + y) return;
+    SDL_WarpMouseGlobal(g.bounds.x + x, g.bounds.y + y);
     g.warpPending = true;
     g.warpX = x;
     g.warpY = y;
@@ -487,17 +653,47 @@ void ShowCursor(bool show) {
     if (g.open && !g.dead) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+bool SetClipboard(const char* text) {
+    if (!g.open || g.dead) return false;
+    return SDL_SetClipboardText(Windows1252ToUtf8(text).c_str()) == 0;
+}
+
+int GetClipboard(char* buffer, size_t size) {
+    if (!g.open || g.dead || !SDL_HasClipboardText()) return -1;
+    char* utf8 = SDL_GetClipboardText();
+    if (!utf8) return -1;
+    std::string text = Utf8ToWindows1252(utf8);
+    SDL_free(utf8);
+    if (!buffer || size == 0) return static_cast<int>(text.size());
+    const size_t n = std::min(text.size(), size - 1);
+    memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+int DisplayDpi() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || strcmp(driver, "x11") != 0) return 0;
+    static int dpi = -1;  // the resource is read once
+    if (dpi < 0) dpi = x11grab::XftDpi();
+    return dpi;
+}
+
 void Close() {
     if (g.dead) return;
     sdlmonitors::Uncover();
-    if (g.window) SDL_DestroyWindow(g.window);
+    for (auto& [id, s] : g.surfaces)
+        if (s.window) SDL_DestroyWindow(s.window);
+    g.surfaces.clear();
     if (g.open) SDL_Quit();
     g = State{};
 }
 
 const backend::Backend kBackend = {
-    "sdl",   Open,       GrabDesktop, Present,   NowMs,
-    CalendarTime, WaitEvent, SetCursorPos, ShowCursor, Close,
+    "sdl",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
+    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
+    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
+    Close,
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The SDL backend: the composed screen in one full-screen, always-on-top
-// window on the primary display, input and time from SDL, and on X11 the
-// desktop picture grabbed from the root window before the window covers it.
-// What is composed, and when, is left to the window layer.  SIGTERM, SIGINT,
-// SIGHUP and SIGQUIT all become Terminate.
+// The SDL backend: every surface an SDL window on the primary display (the
+// full-screen one borderless, always on top and full screen; dialogs and
+// other top-level windows decorated by the window manager; pop-ups without
+// frame), input and time from SDL, the clipboard through SDL, and on X11
+// the desktop picture grabbed from the root window before the full-screen
+// window covers it and the Xft.dpi resolution.  What is composed, and when,
+// is left to the window layer.  SIGTERM, SIGINT, SIGHUP and SIGQUIT all
+// become Terminate.
 #pragma once
 
 #include "platform/backend/backend.h"

@@ -31,5 +31,8 @@ bool TypesText(Uint16 modifiers);
 // UTF-8 text as Windows-1252 bytes; characters the code page lacks, and
 // malformed sequences, are dropped.
 std::string Utf8ToWindows1252(const char* text);
+// Windows-1252 bytes as UTF-8 (titles, the clipboard); the five unassigned
+// bytes become their C1 controls, which no font shows.
+std::string Windows1252ToUtf8(const char* text);
 
 }  // namespace sdl

@@ -106,6 +106,25 @@ bool OpenRoot(Root* root, std::string* error) {
     return true;
 }
 
+}  // namespace
+
+int XftDpi() {
+    const char* name = XDisplayName(nullptr);
+    if (!name || !*name) return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    int dpi = 0;
+    if (const char* value = XGetDefault(display, "Xft", "dpi")) {
+        char* end = nullptr;
+        double d = strtod(value, &end);
+        if (end != value && d >= 24 && d <= 1000) dpi = int(d + 0.5);
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+namespace {
+
 // The common case, a 32-bit pixel in the host's byte order holding
 // 0x00RRGGBB already, is copied row by row; anything else goes pixel by
 // pixel through the masks.

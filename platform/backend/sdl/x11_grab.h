@@ -17,6 +17,10 @@ namespace x11grab {
 // The root window's size in pixels.
 bool RootSize(int* width, int* height, std::string* error);
 
+// The display's Xft.dpi resource (what desktops set for a high-resolution
+// screen); 0 when the display has none or cannot be opened.
+int XftDpi();
+
 // Reads width x height pixels of the root window from (x, y) in root
 // coordinates into pixels (stride in pixels, rows top down).  Parts outside
 // the root window are black.  False, with a one-line reason, when there is no

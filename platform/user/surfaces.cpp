@@ -1,0 +1,243 @@
+// Surfaces: where each top-level window is shown.  A topmost popup that
+// covers the screen (the saver) gets the full-screen surface, which shows
+// the composed screen: the desktop picture with that window and every
+// window owned by it composed in, frames drawn by us.  Any other top-level
+// window gets a surface of its own while it is visible: a framed window
+// (caption or dialog frame) a Window surface, a bare popup (a list, a
+// menu) a Popup surface, transient for its owner's surface.  Where the
+// desktop draws frames itself, a Window surface shows the client area
+// only and its caption is the surface's title.  Presentation sends only
+// the changed parts of each surface.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/common/module.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/user/user_private.h"
+
+namespace user::detail {
+
+static Box ScreenBox() { return SizeBox(S().width, S().height); }
+
+// The part of the window's pixels its surface shows, in window coordinates.
+static Box PresentedArea(const Window* w) {
+    return w->presentsFrame ? SizeBox(w->rect.Width(), w->rect.Height()) : w->client;
+}
+
+static bool HasModalFrame(const Window* w) {
+    return (w->exStyle & WS_EX_DLGMODALFRAME) ||
+           ((w->style & DS_MODALFRAME) && (w->style & (WS_CAPTION | WS_DLGFRAME)));
+}
+
+static bool IsFramed(const Window* w) {
+    return (w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_DLGFRAME) || HasModalFrame(w);
+}
+
+static bool CoversScreen(const Window* w) { return w->rect.Covers(ScreenBox()); }
+
+// The window on the full-screen surface that this one's owner chain leads
+// to, if any.
+static bool OwnedByComposed(const Window* w) {
+    Window* o = Find(w->owner);
+    for (int guard = 0; o && guard < 64; ++guard) {
+        if (o->composed) return true;
+        o = Find(o->owner);
+    }
+    return false;
+}
+
+// The icon a native window shows: its class's, else the module's own.
+static const uint32_t* IconFor(const Window* w) {
+    UINT id = w->cls ? platform::IconIdOf(w->cls->icon) : 0;
+    if (const IconResource* r = platform::FindIconResource(id)) return r->pixels;
+    if (const IconResource* r = platform::FindIconResource(100)) return r->pixels;
+    return nullptr;
+}
+
+static void ReportOnce(const char* what) {
+    static bool reported = false;
+    if (!reported) std::fprintf(stderr, "platform: %s\n", what);
+    reported = true;
+}
+
+void AttachSurface(Window* w) {
+    State& s = S();
+    if (!s.initialised || w->surface || w->composed || (w->style & WS_CHILD) || w->desktop) return;
+    const backend::Backend* b = s.backend;
+    if (!s.fullScreenSurface && (w->exStyle & WS_EX_TOPMOST) && !IsFramed(w) && CoversScreen(w)) {
+        EnsureDesktop();
+        backend::SurfaceSpec spec;
+        spec.kind = backend::SurfaceKind::FullScreen;
+        spec.width = s.width;
+        spec.height = s.height;
+        spec.title = w->text.c_str();
+        spec.icon = IconFor(w);
+        backend::SurfaceId id = b->create_surface(&spec);
+        if (!id) {
+            ReportOnce("the display could not make the full-screen surface");
+            return;
+        }
+        s.fullScreenSurface = id;
+        s.fullScreenWindow = w->self;
+        w->surface = id;
+        w->surfaceKind = backend::SurfaceKind::FullScreen;
+        w->composed = true;
+        w->presentsFrame = true;
+        // The first present shows the whole screen.
+        MarkScreen(ScreenBox());
+        return;
+    }
+    if (s.fullScreenSurface && (OwnedByComposed(w) || (w->exStyle & WS_EX_TOPMOST))) {
+        w->composed = true;
+        w->presentsFrame = true;
+        return;
+    }
+    backend::SurfaceSpec spec;
+    spec.kind = IsFramed(w) ? backend::SurfaceKind::Window : backend::SurfaceKind::Popup;
+    w->surfaceKind = spec.kind;
+    w->presentsFrame = !(spec.kind == backend::SurfaceKind::Window && b->nativeFrames);
+    Box area = Offset(PresentedArea(w), w->rect.left, w->rect.top);
+    spec.x = area.left;
+    spec.y = area.top;
+    spec.width = std::max(1, area.Width());
+    spec.height = std::max(1, area.Height());
+    spec.title = w->text.c_str();
+    spec.icon = IconFor(w);
+    if (Window* o = Find(w->owner)) {
+        Window* top = TopLevelOf(o);
+        spec.transientFor = top->composed ? s.fullScreenSurface : top->surface;
+        spec.modal = (top->style & WS_DISABLED) || HasModalFrame(w);
+    }
+    w->surface = b->create_surface(&spec);
+    if (!w->surface) {
+        ReportOnce("the display could not make a window");
+        return;
+    }
+    w->surfaceShown = false;
+    w->surfaceDirty.clear();
+}
+
+void DetachSurface(Window* w) {
+    State& s = S();
+    if (w->surface && s.backend) {
+        if (w->surface == s.fullScreenSurface) {
+            s.fullScreenSurface = 0;
+            s.fullScreenWindow = nullptr;
+            s.toPresent.clear();
+        }
+        s.backend->destroy_surface(w->surface);
+    }
+    w->surface = 0;
+    w->composed = false;
+    w->surfaceShown = false;
+    w->surfaceDirty.clear();
+}
+
+void DropAllSurfaces() {
+    State& s = S();
+    s.windows.ForEach([](uintptr_t, Window& w) {
+        if (w.surface || w.composed) DetachSurface(&w);
+    });
+    s.fullScreenSurface = 0;
+    s.fullScreenWindow = nullptr;
+}
+
+Window* WindowOfSurface(backend::SurfaceId surface) {
+    if (!surface) return nullptr;
+    for (HWND h : S().zorder)
+        if (Window* w = Find(h); w && w->surface == surface) return w;
+    return nullptr;
+}
+
+void SurfaceToScreen(backend::SurfaceId surface, int* x, int* y) {
+    Window* w = WindowOfSurface(surface);
+    if (!w || w->surfaceKind == backend::SurfaceKind::FullScreen) return;
+    Box area = PresentedArea(w);
+    *x += w->rect.left + area.left;
+    *y += w->rect.top + area.top;
+}
+
+void SyncSurfaceGeometry(Window* w) {
+    State& s = S();
+    if (!w->surface || w->composed || !s.backend) return;
+    Box area = Offset(PresentedArea(w), w->rect.left, w->rect.top);
+    s.backend->move_surface(w->surface, area.left, area.top, std::max(1, area.Width()),
+                            std::max(1, area.Height()));
+    // A new size is shown whole.
+    MarkWindow(w, SizeBox(w->rect.Width(), w->rect.Height()));
+}
+
+void SyncSurfaceTitle(Window* w) {
+    State& s = S();
+    if (w->surface && !w->composed && s.backend) s.backend->set_title(w->surface, w->text.c_str());
+}
+
+void RaiseSurfaceOf(Window* w) {
+    State& s = S();
+    if (w->surface && !w->composed && s.backend) s.backend->raise_surface(w->surface);
+}
+
+void MarkWindow(Window* w, const Box& box) {
+    if (!w->surface || w->composed) return;
+    AddBox(w->surfaceDirty, box, SizeBox(w->rect.Width(), w->rect.Height()));
+}
+
+static void PresentWindow(Window* w) {
+    State& s = S();
+    gdi::Pixels px;
+    if (!w->backing || !gdi::BitmapPixels(w->backing, &px)) return;
+    Box area = Intersect(PresentedArea(w), SizeBox(px.width, px.height));
+    if (area.Empty()) return;
+    std::vector<backend::Rect> rects;
+    if (!w->surfaceShown) {
+        rects.push_back({0, 0, area.Width(), area.Height()});
+    } else {
+        for (const Box& d : w->surfaceDirty) {
+            Box part = Offset(Intersect(d, area), -area.left, -area.top);
+            if (!part.Empty()) rects.push_back({part.left, part.top, part.right, part.bottom});
+        }
+    }
+    w->surfaceDirty.clear();
+    if (rects.empty()) return;
+    w->surfaceShown = true;
+    const uint32_t* origin =
+        px.data + size_t(area.top) * size_t(px.stride) + size_t(area.left);
+    s.backend->present(w->surface, origin, px.stride, rects.data(), int(rects.size()));
+}
+
+void PresentSurfaces() {
+    State& s = S();
+    if (!s.initialised || s.displayLost) {
+        s.toPresent.clear();
+        return;
+    }
+    if (s.fullScreenSurface && !s.toPresent.empty()) {
+        std::vector<backend::Rect> rects;
+        rects.reserve(s.toPresent.size());
+        for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
+        s.backend->present(s.fullScreenSurface, s.screen.data(), s.width, rects.data(),
+                           int(rects.size()));
+    }
+    s.toPresent.clear();
+    // Bottom up, so that a backend that lays surfaces out shows them in order.
+    for (auto it = s.zorder.rbegin(); it != s.zorder.rend(); ++it) {
+        Window* w = Find(*it);
+        if (w && w->surface && !w->composed && (w->style & WS_VISIBLE)) PresentWindow(w);
+    }
+}
+
+}  // namespace user::detail
+
+namespace user {
+
+backend::SurfaceId SurfaceOf(HWND window) {
+    using namespace detail;
+    Window* w = Find(window);
+    if (!w) return 0;
+    w = TopLevelOf(w);
+    if (w->composed) return S().fullScreenSurface;
+    return w->surface;
+}
+
+}  // namespace user
