@@ -863,7 +863,9 @@ struct TEXTMETRIC {
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 
 // System colours (GetSysColor) and their brushes.
+#define COLOR_MENU 4
 #define COLOR_WINDOW 5
+#define COLOR_MENUTEXT 7
 #define COLOR_WINDOWTEXT 8
 #define COLOR_CAPTIONTEXT 9
 #define COLOR_ACTIVECAPTION 2

@@ -13,15 +13,15 @@
 
 namespace user::detail {
 
-// The frame's colours, those of the desktop of the time.
-static constexpr COLORREF kActiveCaption = RGB(0, 0, 128);
-static constexpr COLORREF kActiveCaptionText = RGB(255, 255, 255);
-static constexpr COLORREF kInactiveCaption = RGB(128, 128, 128);
-static constexpr COLORREF kInactiveCaptionText = RGB(192, 192, 192);
-static constexpr COLORREF kFace = RGB(192, 192, 192);
-static constexpr COLORREF kHighlight = RGB(255, 255, 255);
-static constexpr COLORREF kShadow = RGB(128, 128, 128);
-static constexpr COLORREF kFrame = RGB(0, 0, 0);
+// The frame's colours are the system colours.
+static COLORREF ActiveCaptionColour() { return GetSysColor(COLOR_ACTIVECAPTION); }
+static COLORREF ActiveCaptionTextColour() { return GetSysColor(COLOR_CAPTIONTEXT); }
+static COLORREF InactiveCaptionColour() { return GetSysColor(COLOR_INACTIVECAPTION); }
+static COLORREF InactiveCaptionTextColour() { return GetSysColor(COLOR_INACTIVECAPTIONTEXT); }
+static COLORREF FaceColour() { return GetSysColor(COLOR_BTNFACE); }
+static COLORREF HighlightColour() { return GetSysColor(COLOR_BTNHIGHLIGHT); }
+static COLORREF ShadowColour() { return GetSysColor(COLOR_BTNSHADOW); }
+static COLORREF FrameColour() { return GetSysColor(COLOR_WINDOWFRAME); }
 
 static bool ModalFrame(DWORD style, DWORD exStyle) {
     return (exStyle & WS_EX_DLGMODALFRAME) ||
@@ -99,21 +99,21 @@ static Box Inset(const Box& b, int by) { return Box{b.left + by, b.top + by, b.r
 static void PaintCaption(Window* w, HDC dc) {
     Box bar = CaptionBar(w);
     bool active = w->captionActive;
-    Fill(dc, bar, active ? kActiveCaption : kInactiveCaption);
+    Fill(dc, bar, active ? ActiveCaptionColour() : InactiveCaptionColour());
     // The caption's bottom line belongs to it.
-    Fill(dc, Box{bar.left, bar.bottom, bar.right, bar.bottom + 1}, kFrame);
+    Fill(dc, Box{bar.left, bar.bottom, bar.right, bar.bottom + 1}, FrameColour());
     Box textArea = bar;
     if (HasSystemMenuBox(w)) {
         Box box = SystemMenuBox(w);
-        Fill(dc, box, kFace);
-        Fill(dc, Box{box.right - 1, box.top, box.right, box.bottom}, kFrame);
+        Fill(dc, box, FaceColour());
+        Fill(dc, Box{box.right - 1, box.top, box.right, box.bottom}, FrameColour());
         // The box's mark: a raised bar across its middle.
         int barWidth = std::max(3, (box.Width() - 1) * 2 / 3);
         int left = box.left + (box.Width() - 1 - barWidth) / 2;
         int top = box.top + box.Height() / 2 - 2;
-        Fill(dc, Box{left + 1, top + 1, left + barWidth + 1, top + 4}, kShadow);
-        Fill(dc, Box{left, top, left + barWidth, top + 3}, kHighlight);
-        Ring(dc, Box{left, top, left + barWidth, top + 3}, kHighlight, kFrame);
+        Fill(dc, Box{left + 1, top + 1, left + barWidth + 1, top + 4}, ShadowColour());
+        Fill(dc, Box{left, top, left + barWidth, top + 3}, HighlightColour());
+        Ring(dc, Box{left, top, left + barWidth, top + 3}, HighlightColour(), FrameColour());
         textArea.left = box.right;
     }
     if (w->text.empty() || textArea.Empty()) return;
@@ -121,7 +121,7 @@ static void PaintCaption(Window* w, HDC dc) {
     if (!textDc) return;
     SelectObject(textDc, GetStockObject(SYSTEM_FONT));
     SetBkMode(textDc, TRANSPARENT);
-    SetTextColor(textDc, active ? kActiveCaptionText : kInactiveCaptionText);
+    SetTextColor(textDc, active ? ActiveCaptionTextColour() : InactiveCaptionTextColour());
     int n = int(w->text.size());
     DWORD extent = GetTextExtent(textDc, w->text.c_str(), n);
     int x = textArea.left + std::max(0, (textArea.Width() - int(LOWORD(extent))) / 2);
@@ -137,12 +137,12 @@ void PaintFrame(Window* w) {
     Box whole = SizeBox(w->rect.Width(), w->rect.Height());
     if (DialogFrame(w->style, w->exStyle)) {
         int f = FrameWidth(w->style, w->exStyle);
-        Ring(dc, whole, kFace, kFrame);
-        Ring(dc, Inset(whole, 1), kHighlight, kShadow);
-        for (int i = 2; i < f; ++i) Ring(dc, Inset(whole, i), kFace, kFace);
+        Ring(dc, whole, FaceColour(), FrameColour());
+        Ring(dc, Inset(whole, 1), HighlightColour(), ShadowColour());
+        for (int i = 2; i < f; ++i) Ring(dc, Inset(whole, i), FaceColour(), FaceColour());
     } else {
         int f = FrameWidth(w->style, w->exStyle);
-        for (int i = 0; i < f; ++i) Ring(dc, Inset(whole, i), kFrame, kFrame);
+        for (int i = 0; i < f; ++i) Ring(dc, Inset(whole, i), FrameColour(), FrameColour());
     }
     if (HasCaption(w)) PaintCaption(w, dc);
     ReleaseDC(w->self, dc);

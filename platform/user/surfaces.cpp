@@ -13,6 +13,7 @@
 
 #include "platform/common/module.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_private.h"
 
@@ -48,10 +49,11 @@ static bool OwnedByComposed(const Window* w) {
 }
 
 // The icon a native window shows: its class's, else the module's own.
+// The picture is copied by the backend at once.
 static const uint32_t* IconFor(const Window* w) {
-    UINT id = w->cls ? platform::IconIdOf(w->cls->icon) : 0;
-    if (const IconResource* r = platform::FindIconResource(id)) return r->pixels;
-    if (const IconResource* r = platform::FindIconResource(100)) return r->pixels;
+    static uint32_t pixels[32 * 32];
+    if (w->cls && w->cls->icon && IconPixels(w->cls->icon, pixels)) return pixels;
+    if (IconPixels(platform::IconHandle(100), pixels)) return pixels;
     return nullptr;
 }
 

@@ -49,11 +49,11 @@ MenuItem* FindItem(Menu* m, UINT id) {
 }
 
 constexpr UINT kUnusable = MF_GRAYED | MF_DISABLED;
-constexpr COLORREF kMenuFace = RGB(255, 255, 255);
-constexpr COLORREF kMenuText = RGB(0, 0, 0);
-constexpr COLORREF kGreyText = RGB(128, 128, 128);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectionText = RGB(255, 255, 255);
+COLORREF MenuFaceColour() { return GetSysColor(COLOR_MENU); }
+COLORREF MenuTextColour() { return GetSysColor(COLOR_MENUTEXT); }
+COLORREF GreyTextColour() { return GetSysColor(COLOR_GRAYTEXT); }
+COLORREF SelectionColour() { return GetSysColor(COLOR_HIGHLIGHT); }
+COLORREF SelectionTextColour() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
 constexpr int kItemPadding = 3;     // above and below an item's text
 constexpr int kTextLeft = 12;       // room for a check mark, as menus leave
 constexpr int kKeyGap = 24;         // between an item's text and its shortcut
@@ -117,7 +117,7 @@ LRESULT MenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(window, &ps);
         RECT r;
         GetClientRect(window, &r);
-        Fill(dc, BoxOf(r), kMenuFace);
+        Fill(dc, BoxOf(r), MenuFaceColour());
         if (tracking.menu && tracking.popup == window) {
             SelectObject(dc, GetStockObject(SYSTEM_FONT));
             SetBkMode(dc, TRANSPARENT);
@@ -126,10 +126,10 @@ LRESULT MenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 const MenuItem& item = tracking.menu->items[i];
                 bool selected = int(i) == tracking.selected;
                 Box row = {0, y, r.right, y + tracking.itemHeight};
-                if (selected) Fill(dc, row, kSelection);
-                SetTextColor(dc, (item.state & kUnusable) ? kGreyText
-                                 : selected              ? kSelectionText
-                                                         : kMenuText);
+                if (selected) Fill(dc, row, SelectionColour());
+                SetTextColor(dc, (item.state & kUnusable) ? GreyTextColour()
+                                 : selected              ? SelectionTextColour()
+                                                         : MenuTextColour());
                 DrawItemText(dc, kTextLeft, y + kItemPadding, item.text);
                 if (*item.key) {
                     DWORD e = GetTextExtent(dc, item.key, int(std::strlen(item.key)));
@@ -151,7 +151,9 @@ bool EnsureMenuClass() {
     WNDCLASS wc = {};
     wc.lpfnWndProc = MenuProc;
     wc.lpszClassName = kMenuClass;
-    return RegisterClass(&wc) != 0;
+    if (!RegisterClass(&wc)) return false;
+    FindClass(kMenuClass)->system = true;  // the platform's own: never counted as the application's
+    return true;
 }
 
 // Where the menu opens: below the system-menu box where we draw the frame,

@@ -27,7 +27,8 @@ class ModalTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        UseTemplates({Box(100), Box(101), Box(102, 0, 0, DS_ABSALIGN), Box(103, 200, 0)});
+        UseTemplates({Box(100), Box(101), Box(102, 20, 30, DS_ABSALIGN), Box(103, 200, 0),
+                      Box(104, 20, 30)});
         owner_ = Popup(100, 50, 300, 200);
         ASSERT_EQ(GetActiveWindow(), owner_);
     }
@@ -219,8 +220,9 @@ TEST_F(ModalTest, TheTemplatePlacesTheClientAreaRelativeToTheOwnerAndKeepsItOnTh
     };
     const Case cases[] = {
         {"relative to the owner's client area", 100, owner_, 10, 10, false},
-        {"DS_ABSALIGN places it on the screen", 102, owner_, 0, 0, true},
-        {"without an owner, on the screen", 100, nullptr, 10, 10, true},
+        // Far enough from the screen's corner for the frame to fit.
+        {"DS_ABSALIGN places it on the screen", 102, owner_, 20, 30, true},
+        {"without an owner, on the screen", 104, nullptr, 20, 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
