@@ -427,7 +427,22 @@ void ReportFirstFrame() {
     fprintf(stderr, "kelvora: first frame at %lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
 }
 
-void Present(const uint32_t* pixels, int stride, const backend::Rect* rects, int count) {
+// The daemon's window is the one surface there is: the full-screen one.
+// Windows of their own cannot be shown here.
+constexpr backend::SurfaceId kOnly = 1;
+
+backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
+    if (!spec || spec->kind != backend::SurfaceKind::FullScreen) return 0;
+    return kOnly;
+}
+void DestroySurface(backend::SurfaceId) {}
+void MoveSurface(backend::SurfaceId, int, int, int, int) {}
+void SetTitle(backend::SurfaceId, const char*) {}
+void RaiseSurface(backend::SurfaceId) {}
+
+void Present(backend::SurfaceId surface, const uint32_t* pixels, int stride,
+             const backend::Rect* rects, int count) {
+    if (surface != kOnly) return;
     g.lastPixels = pixels;
     g.lastStride = stride;
     GUARDED({
@@ -543,6 +558,9 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
 
 void SetCursorPos(int, int) {}
 void ShowCursor(bool) {}
+bool SetClipboard(const char*) { return false; }
+int GetClipboard(char*, size_t) { return -1; }
+int DisplayDpi() { return 0; }
 
 void Close() {
     if (g.display && !g.dead) {
@@ -563,8 +581,10 @@ void Close() {
 }
 
 const backend::Backend kBackend = {
-    "xhack", Open, GrabDesktop, Present, NowMs, CalendarTime, WaitEvent, SetCursorPos,
-    ShowCursor, Close,
+    "xhack",      false,        Open,         GrabDesktop,  CreateSurface, DestroySurface,
+    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
+    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
+    Close,
 };
 
 }  // namespace
