@@ -5,6 +5,7 @@
 // failure (the dialogs are then ended, so the test goes on).
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/image/png.h"
 #include "settings/dialogs.h"
 
 class DialogTest : public SaverTest {
@@ -167,11 +169,28 @@ public:
         e.kind = backend::EventKind::ButtonUp;
         InjectStep(e);
     }
+    // The active window and the windows that own it, as the screen shows
+    // them, in build/test-output/NAME.
     void Snapshot(const char* name) {
+        RECT all{};
+        GetWindowRect(Active(), &all);
+        for (HWND w = GetWindow(Active(), GW_OWNER); w; w = GetWindow(w, GW_OWNER)) {
+            RECT r;
+            GetWindowRect(w, &r);
+            UnionRect(&all, &all, &r);
+        }
+        int width, height, stride;
+        const uint32_t* pixels = headless::ScreenPixels(&width, &height, &stride);
+        int left = std::max(0, all.left - 8), top = std::max(0, all.top - 8);
+        int right = std::min(width, all.right + 8), bottom = std::min(height, all.bottom + 8);
         std::filesystem::create_directories(KELVORA_BINARY_DIR "/test-output");
         std::string path = std::string(KELVORA_BINARY_DIR "/test-output/") + name;
         std::string error;
-        EXPECT_TRUE(headless::WriteScreenPng(path.c_str(), &error)) << error;
+        EXPECT_TRUE(right > left && bottom > top) << name << ": no window to show";
+        if (right <= left || bottom <= top) return;
+        EXPECT_TRUE(image::WritePng(path.c_str(), pixels + top * stride + left, right - left,
+                                    bottom - top, stride, &error))
+            << error;
     }
 
     // The keys of the saver's section in the order the file holds them.
