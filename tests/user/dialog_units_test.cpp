@@ -41,6 +41,27 @@ TEST_F(UnitsTest, TheDialogFontsHaveTheirBaseUnitsAt96Dpi) {
     }
 }
 
+TEST_F(UnitsTest, ADenserDisplayGivesTheSameFontMorePixels) {
+    struct Case {
+        int dpi;
+        int x, y;
+    };
+    // 8 points: an em of 11 pixels at 96 dpi, 13 at 120, 16 at 144.
+    const Case cases[] = {{0, 6, 12}, {96, 6, 12}, {120, 7, 15}, {144, 9, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        headless::SetDisplayDpi(c.dpi);
+        EXPECT_EQ(user::dialogs::DialogDpi(), c.dpi ? c.dpi : 96) << "unknown is 96";
+        DialogTemplate t = {1, WS_POPUP | DS_SETFONT, 0, 0, 10, 10, "", "MS Sans Serif", 8,
+                            nullptr, 0};
+        DialogFont f = MakeDialogFont(t);
+        EXPECT_EQ(f.units.x, c.x);
+        EXPECT_EQ(f.units.y, c.y);
+        DeleteObject(f.font);
+    }
+    headless::SetDisplayDpi(0);
+}
+
 TEST_F(UnitsTest, ATemplateWithoutAFontUsesTheSystemFontAndKeepsIt) {
     DialogTemplate t = {1, WS_POPUP, 0, 0, 10, 10, "", "MS Sans Serif", 8, nullptr, 0};
     DialogFont f = MakeDialogFont(t);

@@ -41,10 +41,15 @@ void DropStaleRecords() {
 // and caption its style gives it.
 void AddFrame(DWORD style, DWORD exStyle, int* width, int* height, int* dx, int* dy) {
     int fx = 0, fy = 0, caption = 0;
-    if ((style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME) ||
-        (style & WS_THICKFRAME)) {
+    // A modal frame, or a dialog frame without the border bit (a caption is
+    // both bits, and otherwise has a plain border).
+    if ((style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME) ||
+        (style & WS_CAPTION) == WS_DLGFRAME) {
         fx = GetSystemMetrics(SM_CXDLGFRAME);
         fy = GetSystemMetrics(SM_CYDLGFRAME);
+    } else if (style & WS_THICKFRAME) {
+        fx = GetSystemMetrics(SM_CXFRAME);
+        fy = GetSystemMetrics(SM_CYFRAME);
     } else if (style & WS_BORDER) {
         fx = GetSystemMetrics(SM_CXBORDER);
         fy = GetSystemMetrics(SM_CYBORDER);

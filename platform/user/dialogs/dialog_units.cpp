@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "platform/user/dialogs/dialog_internal.h"
+#include "platform/user/user_private.h"
 
 namespace user::dialogs {
 
-int DialogDpi() { return 96; }
+// The display's resolution, as the desktop sets it (96 dpi unless it says
+// otherwise): the dialogs grow with it on a dense screen.
+int DialogDpi() { return user::detail::DisplayDpi(); }
 
 BaseUnits MeasureBaseUnits(HFONT font) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
