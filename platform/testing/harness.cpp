@@ -23,9 +23,6 @@ void Install(int width, int height) {
         std::fprintf(stderr, "headless: cannot start the window layer: %s\n", error);
         std::abort();
     }
-    // The headless screen shows its desktop picture from the start, so the
-    // layer has it from the start too.
-    user::ReloadDesktop();
 }
 
 void SetDesktop(const uint32_t* pixels, int width, int height, int stride) {

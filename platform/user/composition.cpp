@@ -54,6 +54,43 @@ static bool PixelsOf(HBITMAP bitmap, gdi::Pixels* out) {
     return bitmap && gdi::BitmapPixels(bitmap, out);
 }
 
+// Fills pixels with the backend's desktop picture, or black where there is
+// none.
+static void GrabInto(const gdi::Pixels& px) {
+    State& s = S();
+    if (!s.backend->grab_desktop || !s.backend->grab_desktop(px.data, px.width, px.height, px.stride))
+        for (int y = 0; y < px.height; ++y)
+            std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
+}
+
+// The desktop bitmap, made and filled from the backend, without marking
+// anything to compose (the caller is composing).  False when there is no
+// memory for it: the desktop is then black.
+static bool TakeDesktopPicture() {
+    State& s = S();
+    gdi::Pixels px;
+    if (!PixelsOf(s.desktopBitmap, &px) || px.width != s.width || px.height != s.height) {
+        // The placeholder made at the start gives way to the whole picture.
+        HBITMAP whole = gdi::CreateColourBitmap(s.width, s.height);
+        if (!whole) {
+            static bool reported = false;
+            if (!reported) std::fprintf(stderr, "platform: no memory for the desktop picture\n");
+            reported = true;
+            return false;
+        }
+        if (s.desktopBitmap) {
+            DropDcsOf(s.desktopBitmap);
+            DeleteObject(s.desktopBitmap);
+        }
+        s.desktopBitmap = whole;
+    }
+    if (!PixelsOf(s.desktopBitmap, &px)) return false;
+    GrabInto(px);
+    DiscardDirty(s.desktopBitmap);
+    s.desktopGrabbed = true;
+    return true;
+}
+
 // Copies the screen's pixels inside box (screen coordinates) into dest,
 // whose (0, 0) is the screen's (destX, destY): the desktop picture, then
 // every visible top-level window from the bottom up (only the composed ones
@@ -97,6 +134,7 @@ static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box
         }
     }
     gdi::Pixels desk;
+    if (!covered && !s.desktopGrabbed) TakeDesktopPicture();
     if (!covered && PixelsOf(s.desktopBitmap, &desk))
         copy(desk, 0, 0, Intersect(box, Box{0, 0, desk.width, desk.height}));
     for (size_t i = from; i-- > stop;) {
@@ -131,16 +169,91 @@ void CollectAndCompose() {
         int n = gdi::TakeDirtyRects(s.desktopBitmap, rects, 32);
         for (int i = 0; i < n; ++i) MarkScreen(BoxOf(rects[i]));
     }
+    // The composed screen is needed only while a composed window is over
+    // the full-screen one; until then that window's pixels are the
+    // surface's, and nothing is copied.  The first time it is needed it is
+    // composed whole, as it has not followed the window's drawing.
+    bool direct = DirectPresentable();
+    if (!direct && s.fullScreenSurface && (s.presentDirect || s.screen.empty())) {
+        if (s.screen.size() != size_t(s.width) * size_t(s.height))
+            s.screen.assign(size_t(s.width) * size_t(s.height), 0);
+        ComposeBox(s.screen.data(), s.width, 0, 0, ScreenBox(), nullptr, true);
+        s.presentDirect = false;
+        for (const Box& b : s.toCompose) AddBox(s.toPresent, b, ScreenBox());
+        s.toCompose.clear();
+        return;
+    }
+    s.presentDirect = direct;
     for (const Box& b : s.toCompose) {
-        ComposeBox(s.screen.data(), s.width, 0, 0, b, nullptr, true);
+        // Without a full-screen surface the composed screen is shown
+        // nowhere: only what changed is remembered.
+        if (!direct && s.fullScreenSurface) ComposeBox(s.screen.data(), s.width, 0, 0, b, nullptr, true);
         AddBox(s.toPresent, b, ScreenBox());
     }
     s.toCompose.clear();
 }
 
+// True when the full-screen window alone makes the full-screen surface's
+// picture: it is shown, its pixels cover the screen, and no other composed
+// window is shown over it.
+bool DirectPresentable() {
+    State& s = S();
+    Window* full = s.fullScreenSurface ? Find(s.fullScreenWindow) : nullptr;
+    gdi::Pixels px;
+    if (!full || !(full->style & WS_VISIBLE) || !PixelsOf(full->backing, &px)) return false;
+    if (full->rect.left > 0 || full->rect.top > 0 || full->rect.left + px.width < s.width ||
+        full->rect.top + px.height < s.height || !full->rect.Covers(ScreenBox()))
+        return false;
+    for (HWND h : s.zorder) {
+        Window* w = Find(h);
+        if (w == full) break;  // what is below it does not show
+        if (w && w->composed && (w->style & WS_VISIBLE)) return false;
+    }
+    return true;
+}
+
+const uint32_t* FullScreenPixels(int* stride) {
+    State& s = S();
+    if (s.presentDirect) {
+        Window* full = Find(s.fullScreenWindow);
+        gdi::Pixels px;
+        if (full && PixelsOf(full->backing, &px)) {
+            *stride = px.stride;
+            return px.data + size_t(-full->rect.top) * size_t(px.stride) + size_t(-full->rect.left);
+        }
+    }
+    *stride = s.width;
+    return s.screen.empty() ? nullptr : s.screen.data();
+}
+
+// True when nothing shown lies under the window: what is below it is the
+// desktop alone.
+static bool OverDesktopAlone(Window* w) {
+    State& s = S();
+    auto it = std::find(s.zorder.begin(), s.zorder.end(), w->self);
+    if (it == s.zorder.end()) return false;
+    for (++it; it != s.zorder.end(); ++it) {
+        Window* below = Find(*it);
+        if (below && !below->desktop && (below->style & WS_VISIBLE) &&
+            !Intersect(below->rect, w->rect).Empty())
+            return false;
+    }
+    return true;
+}
+
 void FillFromBelow(Window* w) {
+    State& s = S();
     gdi::Pixels px;
     if (!PixelsOf(w->backing, &px)) return;
+    // A window over the whole screen with nothing under it but the desktop
+    // (the saver) takes the desktop picture straight into its own pixels:
+    // the picture is needed there and nowhere else.
+    if (!s.desktopGrabbed && w->rect.left == 0 && w->rect.top == 0 && px.width == s.width &&
+        px.height == s.height && OverDesktopAlone(w)) {
+        GrabInto(px);
+        DiscardDirty(w->backing);
+        return;
+    }
     for (int y = 0; y < px.height; ++y)
         std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
     // What the user sees under the window: every window below it, whichever
@@ -236,7 +349,8 @@ void ResetComposition() {
     if (s.desktopBitmap) DeleteObject(s.desktopBitmap);
     s.desktopBitmap = nullptr;
     s.desktopGrabbed = false;
-    s.screen.clear();
+    std::vector<uint32_t>().swap(s.screen);
+    s.presentDirect = false;
     s.toCompose.clear();
     s.toPresent.clear();
 }
@@ -267,13 +381,7 @@ namespace user {
 void ReloadDesktop() {
     State& s = S();
     if (!s.initialised) return;
-    gdi::Pixels px;
-    if (!PixelsOf(s.desktopBitmap, &px)) return;
-    if (!s.backend->grab_desktop || !s.backend->grab_desktop(px.data, px.width, px.height, px.stride))
-        for (int y = 0; y < px.height; ++y)
-            std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
-    DiscardDirty(s.desktopBitmap);
-    s.desktopGrabbed = true;
+    TakeDesktopPicture();
     MarkScreen(ScreenBox());
 }
 
@@ -296,13 +404,16 @@ bool Init(char* error, size_t errorSize) {
     s.backend = b;
     s.width = width;
     s.height = height;
-    s.desktopBitmap = gdi::CreateColourBitmap(width, height);
+    // The desktop picture and the composed screen are made when first
+    // needed: a saver's first frame needs neither.  The desktop bitmap is
+    // a placeholder until then, so that the drawing objects alive stay the
+    // same from the start on.
+    s.desktopBitmap = gdi::CreateColourBitmap(1, 1);
     if (!s.desktopBitmap) {
         b->close();
         s.backend = nullptr;
         return fail("no memory for the desktop picture");
     }
-    s.screen.assign(size_t(width) * size_t(height), 0);
     s.initialised = true;
     MakeDesktopWindow();
     RegisterControlClasses();
@@ -340,10 +451,19 @@ void FlushScreen() {
 
 const uint32_t* ScreenPixels(int* width, int* height, int* stride) {
     State& s = S();
+    if (!s.initialised) return nullptr;
     CollectAndCompose();
     if (width) *width = s.width;
     if (height) *height = s.height;
-    if (stride) *stride = s.width;
+    int rowStride = s.width;
+    const uint32_t* direct = s.presentDirect ? FullScreenPixels(&rowStride) : nullptr;
+    if (stride) *stride = rowStride;
+    if (direct) return direct;
+    // Read back without a full-screen surface: composed whole for the caller.
+    if (!s.fullScreenSurface) {
+        s.screen.assign(size_t(s.width) * size_t(s.height), 0);
+        ComposeBox(s.screen.data(), s.width, 0, 0, ScreenBox(), nullptr, true);
+    }
     return s.screen.empty() ? nullptr : s.screen.data();
 }
 

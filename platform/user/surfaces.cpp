@@ -68,7 +68,6 @@ void AttachSurface(Window* w) {
     if (!s.initialised || w->surface || w->composed || (w->style & WS_CHILD) || w->desktop) return;
     const backend::Backend* b = s.backend;
     if (!s.fullScreenSurface && (w->exStyle & WS_EX_TOPMOST) && !IsFramed(w) && CoversScreen(w)) {
-        EnsureDesktop();
         backend::SurfaceSpec spec;
         spec.kind = backend::SurfaceKind::FullScreen;
         spec.width = s.width;
@@ -218,8 +217,10 @@ void PresentSurfaces() {
         std::vector<backend::Rect> rects;
         rects.reserve(s.toPresent.size());
         for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
-        s.backend->present(s.fullScreenSurface, s.screen.data(), s.width, rects.data(),
-                           int(rects.size()));
+        int stride = 0;
+        if (const uint32_t* pixels = FullScreenPixels(&stride))
+            s.backend->present(s.fullScreenSurface, pixels, stride, rects.data(),
+                               int(rects.size()));
     }
     s.toPresent.clear();
     // Bottom up, so that a backend that lays surfaces out shows them in order.

@@ -8,7 +8,8 @@
 
 namespace user {
 
-// Opens the installed backend's screen and grabs the desktop picture.
+// Opens the installed backend's screen; the desktop picture is taken when
+// first needed.
 // false, with a one-line reason in error, when there is no display.
 bool Init(char* error, size_t errorSize);
 // Destroys every window, timer, class and queued message; closes the screen.

@@ -153,10 +153,17 @@ struct State {
     HWND fullScreenWindow = nullptr;
     bool displayLost = false;  // nothing is presented any more
 
-    // Composition.
+    // Composition.  The desktop picture is taken when first needed; a
+    // window that covers the screen with nothing under it takes it into its
+    // own pixels, and the desktop bitmap is then made only if something
+    // else needs it.
     HBITMAP desktopBitmap = nullptr;
-    bool desktopGrabbed = false;  // the picture is taken when first needed
+    bool desktopGrabbed = false;
+    // The composed screen, made only when a composed window is over the
+    // full-screen window; while none is, the full-screen surface is
+    // presented from that window's own pixels (presentDirect).
     std::vector<uint32_t> screen;
+    bool presentDirect = false;
     std::vector<Box> toCompose;  // screen areas whose pixels must be recomposed
     std::vector<Box> toPresent;  // recomposed areas not yet presented
     std::vector<DcRecord> dcs;
@@ -262,6 +269,7 @@ void MarkShown(Window* w);
 // grown long becomes its bounding box.
 void AddBox(std::vector<Box>& list, Box box, const Box& limit);
 void CollectAndCompose();
+bool DirectPresentable();  // see composition.cpp
 void FillFromBelow(Window* w);  // the backing gets the pixels under the window
 bool MakeBacking(Window* w);
 void ResizeBacking(Window* w, int oldWidth, int oldHeight);
@@ -275,9 +283,11 @@ HDC MakeWindowDC(Window* w, const Box* limit);
 HDC MakeFrameDC(Window* w, const Box* clip = nullptr);
 void ResetComposition();
 // Takes the desktop picture from the backend the first time it is needed:
-// only the full-screen surface shows it, and a program that never covers
-// the screen need not wait for it.
+// a program that never shows it need not wait for it.
 void EnsureDesktop();
+// The pixels the full-screen surface is presented from: the full-screen
+// window's own while nothing composed is over it, else the composed screen.
+const uint32_t* FullScreenPixels(int* stride);
 
 // --- messages ---------------------------------------------------------------
 // A message stamped with the clock and the cursor position.

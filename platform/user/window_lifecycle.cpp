@@ -201,8 +201,6 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         Find(parentHandle)->children.push_back(h);
     } else {
         s.zorder.insert(s.zorder.begin() + long(BandTop(w)), h);
-        // A topmost window may cover the screen, over the desktop picture.
-        if (exStyle & WS_EX_TOPMOST) EnsureDesktop();
         if (!MakeBacking(w)) {
             FreeWindow(h);
             return nullptr;
