@@ -218,6 +218,55 @@ TEST_F(CompositionTest, AComposedWindowComesOffTheFullScreenSurfaceWithoutATrace
     DestroyWindow(screen);
 }
 
+TEST_F(CompositionTest, AWindowOverTheDesktopAloneStartsWithThePictureTheDisplayGives) {
+    // The display has a picture the layer has not been asked to take.
+    std::vector<uint32_t> picture(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) picture[size_t(y) * kWidth + size_t(x)] = Pattern(x, y);
+    headless::SetDesktopPicture(picture.data(), kWidth, kHeight, kWidth);
+    HWND screen = Popup(0, 0, kWidth, kHeight, WS_VISIBLE, "rec", nullptr, WS_EX_TOPMOST);
+    Pump();
+    ExpectScreen(Pattern);
+    HDC dc = GetDC(screen);
+    EXPECT_EQ(gdi::PixelFromColour(GetPixel(dc, 63, 0)), Pattern(63, 0));
+    ReleaseDC(screen, dc);
+    DestroyWindow(screen);
+    // Once it is gone, a window elsewhere still starts with the picture.
+    HWND fresh = Popup(30, 20, 10, 10, WS_VISIBLE, "rec");
+    Pump();
+    EXPECT_EQ(headless::ScreenPixel(35, 25), Pattern(35, 25));
+    EXPECT_EQ(headless::ScreenPixel(39, 29), Pattern(39, 29));
+    DestroyWindow(fresh);
+}
+
+TEST_F(CompositionTest, DrawingUnderAComposedWindowShowsWhenItComesOff) {
+    BlueDesktop();
+    HWND screen = Popup(0, 0, kWidth, kHeight, WS_VISIBLE, "rec", nullptr, WS_EX_TOPMOST);
+    Pump();
+    Presented();
+    Fill(screen, 0, 0, 8, 8, red_);
+    user::FlushScreen();
+    EXPECT_EQ(Presented(), (std::vector<std::vector<int>>{{0, 0, 8, 8}}));
+
+    HWND owned = Popup(10, 5, 20, 10, WS_VISIBLE, "red", screen);
+    Pump();
+    Presented();
+    Fill(screen, 0, 0, kWidth, kHeight, green_);
+    user::FlushScreen();
+    ExpectScreen([](int x, int y) { return x >= 10 && x < 30 && y >= 5 && y < 15 ? kRed : kGreen; });
+
+    DestroyWindow(owned);
+    Pump();
+    ExpectScreen([](int, int) { return kGreen; });
+    Presented();
+    // And with nothing over it again, a change is presented as drawn.
+    Fill(screen, 12, 6, 14, 8, red_);
+    user::FlushScreen();
+    EXPECT_EQ(Presented(), (std::vector<std::vector<int>>{{12, 6, 14, 8}}));
+    ExpectScreen([](int x, int y) { return x >= 12 && x < 14 && y >= 6 && y < 8 ? kRed : kGreen; });
+    DestroyWindow(screen);
+}
+
 TEST_F(CompositionTest, AnUncoveredWindowKeepsItsPixelsWithoutASecondErase) {
     BlueDesktop();
     HWND under = Popup(0, 0, 30, 20, WS_VISIBLE, "red");
