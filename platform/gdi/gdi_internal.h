@@ -28,6 +28,14 @@ HBITMAP CreateColourBitmap(int width, int height);
 // The pixels of a colour bitmap; false for a monochrome or stale one.
 bool BitmapPixels(HBITMAP bitmap, Pixels* out);
 
+// The pixels of a colour bitmap are supplied by fill (with context) the
+// first time they are used: drawn on, read through a device context, or
+// handed out by BitmapPixels.  A FillRect over the whole bitmap with a
+// brush comes first makes the fill unneeded, and it is dropped.  Pixels
+// costly to get (a window's start from the screen under it) are then got
+// only when something shows them.
+void DeferFill(HBITMAP bitmap, void (*fill)(void* context, const Pixels& pixels), void* context);
+
 // A device context of a display surface (a window's pixels): it draws into
 // target, with (originX, originY) of the target as its (0, 0), and writes
 // only inside clip (target coordinates).  It is a colour device: compatible

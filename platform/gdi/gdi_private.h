@@ -66,7 +66,13 @@ struct Bitmap {
     PixelVector pixels;  // rows top down, stride = width
     uintptr_t selectedIn = 0;  // the memory DC holding it (not for the stock bitmap)
     DirtyList dirty;
+    // Pixels still to be supplied (see DeferFill), before their first use.
+    void (*pendingFill)(void* context, const Pixels& pixels) = nullptr;
+    void* pendingContext = nullptr;
 };
+
+// Supplies a deferred fill's pixels now, if one is pending.
+void RunPendingFill(Bitmap& b);
 
 struct Pen {
     int style = PS_SOLID;
@@ -155,6 +161,7 @@ inline void MarkDirty(Bitmap& b, const Box& box) {
 }
 
 DC* FindDC(HDC dc);
+Bitmap* FindBitmap(uintptr_t bitmap);
 Pen* FindPen(uintptr_t pen);
 Brush* FindBrush(uintptr_t brush);
 Font* FindFont(uintptr_t font);

@@ -140,13 +140,22 @@ void LogOnce(const char* key, const char* message) {
 }
 
 DC* FindDC(HDC dc) { return T().dcs.Get(platform::FromHandle(dc)); }
+Bitmap* FindBitmap(uintptr_t bitmap) { return T().bitmaps.Get(bitmap); }
 Pen* FindPen(uintptr_t pen) { return T().pens.Get(pen); }
 Brush* FindBrush(uintptr_t brush) { return T().brushes.Get(brush); }
 Font* FindFont(uintptr_t font) { return T().fonts.Get(font); }
 
+void RunPendingFill(Bitmap& b) {
+    if (!b.pendingFill) return;
+    auto fill = b.pendingFill;
+    b.pendingFill = nullptr;
+    fill(b.pendingContext, Pixels{b.pixels.data(), b.width, b.height, b.width});
+}
+
 bool ResolveTarget(const DC& dc, Target* out) {
     Bitmap* b = T().bitmaps.Get(dc.bitmap);
     if (!b) return false;
+    RunPendingFill(*b);
     out->bitmap = b;
     Box bounds{0, 0, b->width, b->height};
     if (dc.surface) {
@@ -247,9 +256,17 @@ HBITMAP CreateColourBitmap(int width, int height) {
     return ToHandle<HBITMAP>(NewBitmap(width, height, false));
 }
 
+void DeferFill(HBITMAP bitmap, void (*fill)(void*, const Pixels&), void* context) {
+    Bitmap* b = T().bitmaps.Get(FromHandle(bitmap));
+    if (!b || b->mono) return;
+    b->pendingFill = fill;
+    b->pendingContext = context;
+}
+
 bool BitmapPixels(HBITMAP bitmap, Pixels* out) {
     Bitmap* b = T().bitmaps.Get(FromHandle(bitmap));
     if (!b || b->mono || !out) return false;
+    RunPendingFill(*b);
     out->data = b->pixels.data();
     out->width = b->width;
     out->height = b->height;

@@ -142,7 +142,18 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
     DC* dc = FindDC(handle);
     Brush* brush = FindBrush(FromHandle(brushHandle));
     Target target;
-    if (!dc || !rect || !brush || !ResolveTarget(*dc, &target)) return 0;
+    if (!dc || !rect || !brush) return 0;
+    // Pixels still to be supplied need not be if this fill covers them all.
+    if (Bitmap* pending = FindBitmap(dc->bitmap); pending && pending->pendingFill && !brush->null) {
+        Box whole{0, 0, pending->width, pending->height};
+        Box clip = dc->surface ? Intersect(dc->clip, whole) : whole;
+        int ox = dc->surface ? dc->originX : 0, oy = dc->surface ? dc->originY : 0;
+        Box area = Intersect(Box{rect->left + ox, rect->top + oy, rect->right + ox,
+                                 rect->bottom + oy},
+                             clip);
+        if (area.Covers(whole)) pending->pendingFill = nullptr;
+    }
+    if (!ResolveTarget(*dc, &target)) return 0;
     if (brush->null) return 1;
     Bitmap& b = *target.bitmap;
     Box area = Intersect(Box{rect->left + target.originX, rect->top + target.originY,

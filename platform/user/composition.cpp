@@ -241,19 +241,21 @@ static bool OverDesktopAlone(Window* w) {
     return true;
 }
 
+static void GrabPending(void*, const gdi::Pixels& px) { GrabInto(px); }
+
 void FillFromBelow(Window* w) {
     State& s = S();
-    gdi::Pixels px;
-    if (!PixelsOf(w->backing, &px)) return;
     // A window over the whole screen with nothing under it but the desktop
-    // (the saver) takes the desktop picture straight into its own pixels:
-    // the picture is needed there and nowhere else.
-    if (!s.desktopGrabbed && w->rect.left == 0 && w->rect.top == 0 && px.width == s.width &&
-        px.height == s.height && OverDesktopAlone(w)) {
-        GrabInto(px);
-        DiscardDirty(w->backing);
+    // (the saver) takes the desktop picture straight into its own pixels,
+    // the only place it is needed, and only when they are first used: a
+    // window that begins by filling itself whole never waits for it.
+    if (!s.desktopGrabbed && w->backing && w->rect.left == 0 && w->rect.top == 0 &&
+        w->rect.Width() == s.width && w->rect.Height() == s.height && OverDesktopAlone(w)) {
+        gdi::DeferFill(w->backing, GrabPending, nullptr);
         return;
     }
+    gdi::Pixels px;
+    if (!PixelsOf(w->backing, &px)) return;
     for (int y = 0; y < px.height; ++y)
         std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
     // What the user sees under the window: every window below it, whichever

@@ -224,9 +224,11 @@ TEST_F(CompositionTest, AWindowOverTheDesktopAloneStartsWithThePictureTheDisplay
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) picture[size_t(y) * kWidth + size_t(x)] = Pattern(x, y);
     headless::SetDesktopPicture(picture.data(), kWidth, kHeight, kWidth);
+    const int grabs = headless::DesktopGrabs();
     HWND screen = Popup(0, 0, kWidth, kHeight, WS_VISIBLE, "rec", nullptr, WS_EX_TOPMOST);
     Pump();
     ExpectScreen(Pattern);
+    EXPECT_EQ(headless::DesktopGrabs(), grabs + 1);
     HDC dc = GetDC(screen);
     EXPECT_EQ(gdi::PixelFromColour(GetPixel(dc, 63, 0)), Pattern(63, 0));
     ReleaseDC(screen, dc);
@@ -237,6 +239,18 @@ TEST_F(CompositionTest, AWindowOverTheDesktopAloneStartsWithThePictureTheDisplay
     EXPECT_EQ(headless::ScreenPixel(35, 25), Pattern(35, 25));
     EXPECT_EQ(headless::ScreenPixel(39, 29), Pattern(39, 29));
     DestroyWindow(fresh);
+}
+
+TEST_F(CompositionTest, AWindowOverTheDesktopThatFillsItselfWholeNeverAsksForThePicture) {
+    // The display's picture, not yet taken by the layer.
+    std::vector<uint32_t> picture(size_t(kWidth) * kHeight, kBlue);
+    headless::SetDesktopPicture(picture.data(), kWidth, kHeight, kWidth);
+    const int grabs = headless::DesktopGrabs();
+    HWND screen = Popup(0, 0, kWidth, kHeight, WS_VISIBLE, "red", nullptr, WS_EX_TOPMOST);
+    Pump();
+    ExpectScreen([](int, int) { return kRed; });
+    EXPECT_EQ(headless::DesktopGrabs(), grabs);
+    DestroyWindow(screen);
 }
 
 TEST_F(CompositionTest, DrawingUnderAComposedWindowShowsWhenItComesOff) {

@@ -40,6 +40,7 @@ struct Screen {
     std::string clipboard;
     bool haveClipboard = false;
     int idleFailures = 0;  // waits in a row that could only end the loop
+    int desktopGrabs = 0;
 };
 
 Screen& H() {
@@ -101,7 +102,8 @@ bool Open(int* width, int* height, char*, size_t) {
 }
 
 bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
-    const Screen& h = H();
+    Screen& h = H();
+    ++h.desktopGrabs;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixels[size_t(y) * size_t(stride) + size_t(x)] =
@@ -346,6 +348,7 @@ void Reset(int width, int height) {
     h.clipboard.clear();
     h.haveClipboard = false;
     h.idleFailures = 0;
+    h.desktopGrabs = 0;
 }
 
 void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride) {
@@ -395,6 +398,8 @@ std::vector<backend::Rect> TakePresentedRects() {
     out.swap(H().presented);
     return out;
 }
+
+int DesktopGrabs() { return H().desktopGrabs; }
 
 bool CursorShown() { return H().cursorShown; }
 

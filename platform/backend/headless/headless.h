@@ -62,5 +62,7 @@ std::vector<SurfaceInfo> Surfaces();
 // thousands), clearing the record; and whether the cursor is shown.
 std::vector<backend::Rect> TakePresentedRects();
 bool CursorShown();
+// How many times the desktop picture was asked for since the reset.
+int DesktopGrabs();
 
 }  // namespace headless
