@@ -189,3 +189,42 @@ TEST_F(StaticTest, TheControlClassesAreThePlatformsOwnAndStay) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(StaticTest, EveryControlKeepsTheFontItIsGivenAndDrawsWithIt) {
+    HFONT big = CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+    const char* names[] = {"BUTTON", "STATIC", "EDIT", "COMBOBOX"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        HWND c = CreateWindowEx(0, name, "Wm", WS_CHILD | WS_VISIBLE, 0, 0, 120, 40, parent,
+                                nullptr, nullptr, nullptr);
+        EXPECT_EQ(SendMessage(c, WM_GETFONT, 0, 0), 0);  // the system font until told
+        SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(c, WM_GETFONT, 0, 0)), font);
+        DestroyWindow(c);
+    }
+    // A larger font inks more: the label really draws with it.
+    HWND small = Make("STATIC", "Wm", SS_LEFT, 0, 0, 120, 40, -1);
+    HWND large = Make("STATIC", "Wm", SS_LEFT, 0, 50, 120, 40, -1);
+    SendMessage(large, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    Pump();
+    EXPECT_GT(CountColour(large, ClientOf(large), kBlack),
+              2 * CountColour(small, ClientOf(small), kBlack));
+    DestroyWindow(large);
+    DeleteObject(big);
+}
+
+TEST_F(StaticTest, LeftTextPutsTheBoxAtTheRight) {
+    HWND b = Make("BUTTON", "Mark", BS_AUTOCHECKBOX | BS_LEFTTEXT, 10, 10, 100, 16);
+    Pump();
+    RECT box = {88, 0, 100, 16};
+    RECT left = {0, 0, 12, 16};
+    EXPECT_GT(CountColour(b, box, kWhite), 50);  // the box's inside
+    EXPECT_EQ(CountColour(b, left, kWhite), 0);
+    EXPECT_GT(CountColour(b, left, kBlack), 5);  // the label's first letter
+}
+
+}  // namespace
+}  // namespace ctltest
