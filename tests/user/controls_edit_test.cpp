@@ -347,3 +347,24 @@ TEST_F(EditTest, ItAsksItsParentForTheEditColours) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(EditTest, TheClipboardIsTheDisplaysOwn) {
+    const backend::Backend* display = headless::Backend();
+    ASSERT_TRUE(display->set_clipboard && display->get_clipboard);
+    ASSERT_TRUE(display->set_clipboard("from elsewhere"));
+    HWND e = MakeEdit("");
+    SetFocus(e);
+    WithKey(VK_CONTROL, 'V');
+    EXPECT_EQ(Text(e), "from elsewhere");
+    Select(e, 5, 14);
+    WithKey(VK_CONTROL, 'C');
+    char buffer[32];
+    EXPECT_EQ(display->get_clipboard(buffer, sizeof buffer), 9);
+    EXPECT_STREQ(buffer, "elsewhere");
+}
+
+}  // namespace
+}  // namespace ctltest

@@ -1,19 +1,47 @@
-// The clipboard the edit fields cut, copy and paste through.  Text stays
-// in this process; the display's own clipboard is reached once the backend
-// offers it.
+// The clipboard the edit fields cut, copy and paste through: the display's
+// own, through the backend, so that text goes to and comes from other
+// programs.  Where the backend has no clipboard, or could not take the
+// text, it stays in this process.
+#include <algorithm>
+
 #include "platform/user/controls/controls.h"
+#include "platform/user/user_private.h"
 
 namespace user::detail {
 
 namespace {
-std::string& Held() {
-    static std::string text;
-    return text;
+struct Held {
+    std::string text;
+    bool onDisplay = false;  // the display took the last text copied
+};
+Held& H() {
+    static Held held;
+    return held;
 }
 }  // namespace
 
-void SetClipboardText(const std::string& text) { Held() = text; }
+void SetClipboardText(const std::string& text) {
+    Held& h = H();
+    h.text = text;
+    const backend::Backend* b = S().backend;
+    h.onDisplay = b && b->set_clipboard && b->set_clipboard(text.c_str());
+}
 
-std::string GetClipboardText() { return Held(); }
+std::string GetClipboardText() {
+    Held& h = H();
+    const backend::Backend* b = S().backend;
+    if (b && b->get_clipboard) {
+        int n = b->get_clipboard(nullptr, 0);
+        if (n >= 0) {
+            std::string text(size_t(n) + 1, '\0');
+            int got = b->get_clipboard(text.data(), text.size());
+            text.resize(size_t(std::clamp(got, 0, n)));
+            return text;
+        }
+        // No text there: another program put something else on it since.
+        if (h.onDisplay) return std::string();
+    }
+    return h.text;
+}
 
 }  // namespace user::detail
