@@ -1,16 +1,16 @@
 // kelvora-icon SIZE OUT.png: the program's icon, a lottery ball, as an RGBA
 // PNG of SIZE x SIZE pixels for the desktop's icon theme.
 //
-// The ball is drawn with the raster engine at four times the size and
-// averaged down, which gives the soft edge an icon theme expects from the
-// engine's exact one-bit shapes; the coverage of the ball becomes the
-// alpha channel.  At 32 x 32 the module's own icon (resource 100) is used
-// as it is, when the module has one, so that the desktop shows the same
-// picture as the dialogs.
+// At 32 x 32 the module's own icon (resource 100) is used as it is, so
+// that the desktop shows the picture the dialogs show.  Larger sizes redraw
+// that picture at four times the size, its numeral drawn by the raster
+// engine in Arial Bold, and average it down, which gives the soft edge an
+// icon theme expects; the coverage of the ball becomes the alpha channel.
 //
 // Exit status: 0 on success, 2 on error (with a one-line message).
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,27 +71,34 @@ bool ModuleIcon(std::vector<uint32_t>* out) {
     return false;
 }
 
-void Disc(HDC dc, int side, double left, double top, double right, double bottom,
-          COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    Ellipse(dc, int(left * side), int(top * side), int(right * side), int(bottom * side));
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+// The module icon's picture at any size, in its own units (the ball's box
+// is 32 across), as resources/icon.cpp lays it out: a black rim, a red ball
+// shaded dark red round its lower right, a white highlight up on the left, a
+// white disc ringed in silver; the numeral is laid over it.
+uint32_t BallAt(float x, float y) {
+    auto distance = [](float x, float y, float cx, float cy) {
+        return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    };
+    float d = distance(x, y, 16, 16);
+    if (d > 15.5f) return 0;
+    if (d > 14.5f) return 0xFF000000;
+    if (d < 7.5f) return 0xFFFFFFFF;
+    if (d < 8.5f) return 0xFFC0C0C0;
+    if (distance(x, y, 8.5f, 8.5f) < 2.3f) return 0xFFFFFFFF;
+    if (distance(x, y, 13, 13) > 15.0f) return 0xFF800000;
+    return 0xFFFF0000;
 }
 
-// The ball at side x side pixels, on black: a red ball with a dark rim, a
-// shine at its upper left, a white disc and a black 7.
-void DrawBall(HDC dc, int side) {
-    Disc(dc, side, 0.02, 0.02, 0.98, 0.98, RGB(128, 0, 0));
-    Disc(dc, side, 0.06, 0.06, 0.94, 0.94, RGB(208, 16, 16));
-    Disc(dc, side, 0.16, 0.12, 0.40, 0.30, RGB(240, 112, 112));
-    Disc(dc, side, 0.25, 0.25, 0.75, 0.75, RGB(255, 255, 255));
-    HFONT font = CreateFont(-(side * 38 / 100), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial Bold");
+// The numeral "7" drawn by the raster engine, black on white, side x side.
+bool DrawNumeral(int side, std::vector<bool>* ink) {
+    HBITMAP bitmap = gdi::CreateColourBitmap(side, side);
+    HDC dc = CreateCompatibleDC(0);
+    if (!bitmap || !dc) return false;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all;
+    SetRect(&all, 0, 0, side, side);
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HFONT font = CreateFont(-(side * 44 / 100), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial Bold");
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     DWORD extent = GetTextExtent(dc, "7", 1);
     SetBkMode(dc, TRANSPARENT);
@@ -99,32 +106,32 @@ void DrawBall(HDC dc, int side) {
     TextOut(dc, side / 2 - LOWORD(extent) / 2, side / 2 - HIWORD(extent) / 2, "7", 1);
     if (oldFont) SelectObject(dc, oldFont);
     if (font) DeleteObject(font);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    gdi::Pixels px;
+    if (!gdi::BitmapPixels(bitmap, &px)) return false;
+    ink->assign(size_t(side) * side, false);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            (*ink)[size_t(y) * side + x] = (px.data[size_t(y) * px.stride + x] & 0xFFFFFF) == 0;
+    DeleteObject(bitmap);
+    return true;
 }
 
 bool Render(int size, std::vector<uint32_t>* out) {
     const int side = size * kScale;
-    HBITMAP colour = gdi::CreateColourBitmap(side, side);
-    HBITMAP mask = gdi::CreateColourBitmap(side, side);
-    HDC dc = CreateCompatibleDC(0);
-    if (!colour || !mask || !dc) return false;
-    HGDIOBJ old = SelectObject(dc, colour);
-    DrawBall(dc, side);
-    SelectObject(dc, mask);
-    Disc(dc, side, 0.02, 0.02, 0.98, 0.98, RGB(255, 255, 255));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-
-    gdi::Pixels c, m;
-    if (!gdi::BitmapPixels(colour, &c) || !gdi::BitmapPixels(mask, &m)) return false;
+    std::vector<bool> ink;
+    if (!DrawNumeral(side, &ink)) return false;
     out->assign(size_t(size) * size, 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             unsigned covered = 0, r = 0, g = 0, b = 0;
             for (int sy = 0; sy < kScale; ++sy)
                 for (int sx = 0; sx < kScale; ++sx) {
-                    size_t at = size_t(y * kScale + sy) * m.stride + x * kScale + sx;
-                    if (!(m.data[at] & 0xFFFFFF)) continue;
-                    uint32_t p = c.data[size_t(y * kScale + sy) * c.stride + x * kScale + sx];
+                    int px = x * kScale + sx, py = y * kScale + sy;
+                    uint32_t p = BallAt((px + 0.5f) * 32 / side, (py + 0.5f) * 32 / side);
+                    if (!(p >> 24)) continue;
+                    if (ink[size_t(py) * side + px]) p = 0xFF000000;
                     ++covered;
                     r += (p >> 16) & 0xFF;
                     g += (p >> 8) & 0xFF;
@@ -135,8 +142,6 @@ bool Render(int size, std::vector<uint32_t>* out) {
             (*out)[size_t(y) * size + x] = alpha << 24 | (r / covered) << 16 |
                                            (g / covered) << 8 | (b / covered);
         }
-    DeleteObject(colour);
-    DeleteObject(mask);
     return true;
 }
 
