@@ -479,3 +479,24 @@ TEST_F(ConfigDialogTest, ASwitchStoredAsTwoShowsOnAndOneClickTurnsItOff) {
         EXPECT_EQ(Key(c.key), "0") << c.key;
     }
 }
+
+TEST_F(ConfigDialogTest, EveryKindOfControlIsAskedForALightGreyBackground) {
+    const DLGPROC procs[] = {SCREENSAVERCONFIGUREDIALOG, DemoraliserOptionsProc, InformationProc};
+    for (DLGPROC proc : procs) {
+        for (int type = CTLCOLOR_MSGBOX; type <= CTLCOLOR_STATIC + 1; type++) {
+            HDC dc = CreateCompatibleDC(0);
+            SetBkMode(dc, OPAQUE);
+            SetBkColor(dc, RGB(255, 255, 255));
+            BOOL answer = proc(0, WM_CTLCOLOR, (WPARAM)dc, MAKELPARAM(0, type));
+            if (type <= CTLCOLOR_STATIC) {
+                EXPECT_EQ(answer, (BOOL)(uintptr_t)GetStockObject(LTGRAY_BRUSH)) << type;
+                EXPECT_EQ(GetBkMode(dc), TRANSPARENT) << type;
+                EXPECT_EQ(GetBkColor(dc), RGB(192, 192, 192)) << type;
+            } else {
+                EXPECT_EQ(answer, FALSE) << "type " << type << " is left to the platform";
+                EXPECT_EQ(GetBkMode(dc), OPAQUE);
+            }
+            DeleteDC(dc);
+        }
+    }
+}

@@ -71,6 +71,11 @@ keys_to "$main" alt+d alt+b
 keys_to "$main" alt+o
 options=$(wait_window "$OPTIONS")
 [ "$options" != "$main" ] || e2e_fail "the Demoraliser options share the dialog's window"
+# Transient for the configuration dialog, so that a window manager keeps it
+# above its owner.
+transient=$(xprop -id "$options" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[ "$((transient))" = "$((main))" ] ||
+    e2e_fail "the Demoraliser options are transient for '$transient', not the dialog $main"
 sleep 0.3
 shot_window "$options" "$SHOTS/demoraliser.png"
 keys_to "$options" 2 period 5 Return
