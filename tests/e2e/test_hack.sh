@@ -32,6 +32,13 @@ e2e_start_x 640 480 24
 e2e_set_desktop
 settings=(--no-dropper --no-random --balls 2)
 
+# A window that does not exist: one line, status 2, nothing drawn.
+status=0
+"$KELVORA" --window-id 0x7fff0001 2>"$E2E_TMP/nowindow.err" || status=$?
+[ "$status" = 2 ] || e2e_fail "into no window the status is $status, expected 2"
+grep -q "^kelvora: cannot open the display: there is no window 0x7fff0001$" "$E2E_TMP/nowindow.err" ||
+    e2e_fail "into no window: $(cat "$E2E_TMP/nowindow.err")"
+
 # ---- a preview pane of 200 x 150 at (100, 80) ------------------------------
 window=$(x11 make-window 100 80 200 150 203040)
 x11 gen-fixture "$E2E_TMP/shot-small.png" 200 150
