@@ -119,6 +119,34 @@ TEST_F(MessageBoxTest, ButtonsAnswerTheirMnemonicsAndTheClose) {
     }
 }
 
+TEST_F(MessageBoxTest, CloseIsGreyedWhereEscapeHasNothingToAnswer) {
+    struct Case {
+        UINT type;
+        bool greyed;
+    };
+    const Case cases[] = {{MB_OK, false}, {MB_OKCANCEL, false}, {MB_YESNO, true},
+                          {MB_ABORTRETRYIGNORE, true}, {MB_RETRYCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        UINT state = 0;
+        bool stayed = false;
+        g_script = Script{};
+        g_script.steps = {[&] {
+                              HWND box = GetActiveWindow();
+                              state = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE,
+                                                   MF_BYCOMMAND);
+                              PressWith(VK_MENU, VK_F4);
+                          },
+                          [&] {
+                              stayed = true;
+                              Press(VK_RETURN);
+                          }};
+        MessageBox(owner_, "Close?", "Box", c.type);
+        EXPECT_EQ((state & MF_GRAYED) != 0, c.greyed);
+        EXPECT_EQ(stayed, c.greyed) << "Alt+F4 closes only what Close may";
+    }
+}
+
 TEST_F(MessageBoxTest, LongTextIsWrappedAndTheBoxFitsTheScreen) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += "lottery ";

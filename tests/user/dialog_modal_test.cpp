@@ -161,6 +161,16 @@ TEST_F(ModalTest, AnOwnerDestroyedMeanwhileTakesTheDialogAndEndsTheLoop) {
     EXPECT_FALSE(IsWindow(owner_));
 }
 
+TEST_F(ModalTest, AltSpaceOpensTheDialogsMenuFromAControlAndItsCloseIsCancel) {
+    g_script.steps = {[] {
+        PressWith(VK_MENU, VK_SPACE);
+        Type('c');
+    }};
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(100), owner_, TestDialogProc), IDCANCEL);
+    ASSERT_FALSE(g_commands.empty());
+    EXPECT_EQ(g_commands.back().id, IDCANCEL);
+}
+
 TEST_F(ModalTest, QuitEndsTheLoopAndIsPostedAgainForTheLoopOutside) {
     g_script.steps = {[] { PostQuitMessage(3); }};
     DialogBox(nullptr, MAKEINTRESOURCE(100), owner_, TestDialogProc);

@@ -139,6 +139,8 @@ bool Build(HWND box, const BoxRequest& req) {
     int top = std::max(0, (screenHeight - height) / 2);
     MoveWindow(box, left, top, width, height, FALSE);
 
+    // A box that Escape cannot answer has no Close either.
+    if (!req.escapeId) EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     SendMessage(box, DM_SETDEFID, WPARAM(req.defaultId), 0);
     if ((d = FindDialog(box)) != nullptr) FocusControl(d, GetDlgItem(box, req.defaultId), false);
     return true;
