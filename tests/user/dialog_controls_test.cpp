@@ -197,3 +197,49 @@ TEST_F(ListInDialogTest, AnOpenListKeepsEnterAndEscapeAndAClosedOneKeepsLettersA
 
 }  // namespace
 }  // namespace dlgtest
+
+namespace dlgtest {
+namespace {
+
+// Where a control's middle is on the screen.
+POINT MiddleOf(HWND control) {
+    RECT r;
+    GetClientRect(control, &r);
+    POINT p = {int16_t(r.right / 2), int16_t(r.bottom / 2)};
+    ClientToScreen(control, &p);
+    return p;
+}
+
+void Click(HWND control) {
+    POINT p = MiddleOf(control);
+    for (backend::EventKind k : {backend::EventKind::ButtonDown, backend::EventKind::ButtonUp}) {
+        backend::Event e;
+        e.kind = k;
+        e.x = p.x;
+        e.y = p.y;
+        headless::InjectEvent(e);
+    }
+}
+
+TEST_F(RealControlsTest, AClickedPushButtonIsTheDefaultWhileItHasTheFocus) {
+    g_endOnOkCancel = false;
+    HWND ok = GetDlgItem(dialog_, IDOK), cancel = GetDlgItem(dialog_, IDCANCEL);
+    auto isDefault = [](HWND b) {
+        return (SendMessage(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    };
+    Click(cancel);
+    PumpDialog(dialog_);
+    ASSERT_FALSE(g_commands.empty());
+    EXPECT_EQ(g_commands.back().id, IDCANCEL);
+    EXPECT_EQ(GetFocus(), cancel);
+    EXPECT_TRUE(isDefault(cancel));
+    EXPECT_FALSE(isDefault(ok));
+    Click(GetDlgItem(dialog_, kReset));  // a check box: the default goes back to OK
+    PumpDialog(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kReset), UINT(BST_CHECKED));
+    EXPECT_TRUE(isDefault(ok));
+    EXPECT_FALSE(isDefault(cancel));
+}
+
+}  // namespace
+}  // namespace dlgtest
