@@ -27,6 +27,13 @@ endforeach()
 add_custom_target(kelvora_icons ALL DEPENDS ${KELVORA_ICON_FILES})
 
 configure_file(desktop/kelvora.6.in ${CMAKE_BINARY_DIR}/man/kelvora.6 @ONLY)
+# Compressed as Debian keeps manual pages, without a time stamp (-n) so
+# that the same page gives the same file.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/kelvora.6.gz
+  COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/man/kelvora.6 > ${CMAKE_BINARY_DIR}/man/kelvora.6.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/man/kelvora.6
+  COMMENT "Compressing the manual page")
+add_custom_target(kelvora_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/kelvora.6.gz)
 
 # The hack's link to the program, relative so that the tree can move (the
 # package's root is not the build's).
@@ -51,7 +58,7 @@ foreach(size ${KELVORA_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/kelvora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${CMAKE_BINARY_DIR}/man/kelvora.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/man/kelvora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # --- the Debian package (cpack -G DEB) ---------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -26,7 +26,7 @@ for file in \
     share/icons/hicolor/32x32/apps/kelvora.png \
     share/icons/hicolor/48x48/apps/kelvora.png \
     share/icons/hicolor/256x256/apps/kelvora.png \
-    share/man/man6/kelvora.6; do
+    share/man/man6/kelvora.6.gz; do
     [ -e "$prefix/$file" ] || fail "$file is missing"
 done
 
@@ -75,13 +75,13 @@ for size in 32 48 256; do
 done
 
 # The manual page: no warning from groff, none from man.
-page="$prefix/share/man/man6/kelvora.6"
-warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff failed on the page"
+page="$prefix/share/man/man6/kelvora.6.gz"
+warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff failed on the page"
 [ -z "$warnings" ] || fail "groff warns about the page: $warnings"
 if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
         fail "man -l failed"
     [ -z "$warnings" ] || fail "man warns about the page: $warnings"
 fi
-grep -q "kelvora ${KELVORA_VERSION:-}" "$page" || fail "the page does not carry the version"
+gzip -dc "$page" | grep -q "kelvora ${KELVORA_VERSION:-}" || fail "the page does not carry the version"
 echo "install: every file in place under $prefix"

@@ -27,7 +27,7 @@ for file in \
     ./usr/share/icons/hicolor/32x32/apps/kelvora.png \
     ./usr/share/icons/hicolor/48x48/apps/kelvora.png \
     ./usr/share/icons/hicolor/256x256/apps/kelvora.png \
-    ./usr/share/man/man6/kelvora.6; do
+    ./usr/share/man/man6/kelvora.6.gz; do
     grep -q " $file\( \|$\)" <<<"$contents" || fail "the package lacks $file"
 done
 grep -q " ./usr/libexec/xscreensaver/kelvora -> ../../bin/kelvora" <<<"$contents" ||
