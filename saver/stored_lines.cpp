@@ -64,7 +64,7 @@ int16_t WeeklyRenewalDue() {
     return (int16_t)(now - OneWeek > (int64_t)stored);
 }
 
-// DrawDate, DrawTime and Line0 to Line4 as one renewal writes them.
+// The texts of Line0 to Line4 as a renewal writes them.
 struct RenewalGroup {
     char lines[MAX_LINES][64];
 };
@@ -89,13 +89,6 @@ static void FormatLines(RenewalGroup* group) {
                 snprintf(text + used, sizeof group->lines[i] - used, "%d ", BallTable[i][j].Number);
             }
     }
-}
-
-void StoreLines() {
-    RenewalGroup group;
-    FormatLines(&group);
-    for (int16_t i = 0; i < MAX_LINES; i++)
-        WritePrivateProfileString(SectionName, RenewalKeys[2 + i], group.lines[i], IniFileName);
 }
 
 // The stamp and the lines go to the file in one rewrite: written key by key,

@@ -7,11 +7,9 @@
 int16_t ReadStoredLines();
 int16_t DailyRenewalDue();
 int16_t WeeklyRenewalDue();
-// Sets DrawDate and DrawTime from the clock (ChooseLines writes them with
-// the lines, in one rewrite).
+// Sets DrawDate and DrawTime from the clock; a renewal writes them with
+// Line0 to Line4 in one rewrite of the file.
 void StoreDrawStamp();
-// Writes Line0 to Line4 from the ball table.
-void StoreLines();
 // Reads the stored lines and renews them as Generation asks.
 void ChooseLines();
 
