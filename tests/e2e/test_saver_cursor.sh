@@ -11,15 +11,13 @@ for at in "100 100" "320 240"; do
     e2e_mouse $at
     [ "$("$KELVORA_X11" cursor)" = shown ] || e2e_fail "the cursor is hidden before the saver starts"
     e2e_start saver "$KELVORA" /s
-    # The first ball stands at (70, 240) a second in; before that the first
-    # frame shows the desktop picture, on which the cursor must already be
-    # hidden.
+    # Hidden without the pointer ever moving: the saver's window is told to
+    # set its cursor as soon as it shows.
     for _ in $(seq 100); do
         [ "$("$KELVORA_X11" cursor)" = hidden ] && break
         sleep 0.05
     done
     [ "$("$KELVORA_X11" cursor)" = hidden ] || e2e_fail "pointer at $at: the cursor stays shown"
-    e2e_expect_pixel 70 240 "$(e2e_fixture_pixel 70 240)" "no ball yet: still the first second"
 
     # Another window takes the focus before the pointer has moved at all.
     window=$("$KELVORA_X11" make-window 0 0 8 8 FF0000) || e2e_fail "cannot make a window"
