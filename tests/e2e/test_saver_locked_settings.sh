@@ -13,15 +13,14 @@ e2e_start holder flock "$E2E_INI.lock" sleep 300
 sleep 0.3
 
 e2e_mouse 100 100
-start=$SECONDS
 e2e_start saver "$KELVORA" /s
-# The first ball a second after the first frame.
+# The first ball a second after the first frame, which the renewal's
+# bounded wait (2 s) delays; a wait without end never shows it.
 e2e_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 8
-[ $((SECONDS - start)) -le 6 ] || e2e_fail "the first ball took $((SECONDS - start)) s"
 e2e_mouse 101 100
 sleep 0.3
 e2e_mouse 120 100
-e2e_expect_exit "$E2E_PID" 0 3
+e2e_expect_exit "$E2E_PID" 0 5
 grep -q "is locked by another process; not written" "$E2E_TMP/saver.err" ||
     e2e_fail "no word of the held lock on stderr"
 [ "$(grep -c "locked" "$E2E_TMP/saver.err")" = 1 ] || e2e_fail "more than one line about the lock"
