@@ -500,3 +500,44 @@ TEST_F(ConfigDialogTest, EveryKindOfControlIsAskedForALightGreyBackground) {
         }
     }
 }
+
+TEST_F(ConfigDialogTest, TheListsOpenAndChooseFromTheKeyboardAndTheMouse) {
+    const struct {
+        const char* how;
+        std::function<void(DialogTest*)> open;
+        std::vector<int> keys;  // while the list is open
+        const char* written;    // Lines after OK
+    } cases[] = {
+        {"F4, Down twice, Enter", [](DialogTest* t) { t->Press(VK_F4); },
+         {VK_DOWN, VK_DOWN, VK_RETURN}, "3"},
+        {"Alt+Down, Down, Enter", [](DialogTest* t) { t->Press(VK_DOWN, kAlt); },
+         {VK_DOWN, VK_RETURN}, "2"},
+        {"a click, Down, Escape", [](DialogTest* t) { t->Click(IDC_LINES); },
+         {VK_DOWN, VK_ESCAPE}, "1"},
+        {"End while closed", [](DialogTest*) {}, {VK_END}, "5"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        Alt('D');
+        Press(VK_TAB);
+        Press(VK_TAB);
+        Press(VK_TAB);  // Daily, Small, Balls, Lines
+        c.open(this);
+        bool opens = !c.keys.empty() && c.keys.back() != VK_END;
+        Then([&, opens] {
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_LINES) << c.how;
+            HWND configure = GetParent(GetFocus());
+            EXPECT_EQ(SendDlgItemMessage(configure, IDC_LINES, CB_GETDROPPEDSTATE, 0, 0) != 0,
+                      opens)
+                << c.how;
+        });
+        for (int key : c.keys) Press(key);
+        Then([&] {
+            EXPECT_EQ(Caption(Active()), kConfigure) << c.how << ": the dialog stays open";
+            EXPECT_EQ(SendDlgItemMessage(Active(), IDC_LINES, CB_GETDROPPEDSTATE, 0, 0), 0) << c.how;
+        });
+        Press(VK_RETURN);
+        RunConfigure();
+        EXPECT_EQ(Key("Lines"), c.written) << c.how;
+    }
+}
