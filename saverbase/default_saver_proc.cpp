@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "saverbase/password.h"
 #include "saverbase/saver_base.h"
 
 HINSTANCE InstanceHandle;
 HWND SaverWindow;
+UINT HelpMessage;
 MouseOriginPoint MouseOrigin;
 int16_t MouseOriginSet;
 int16_t Closing;
@@ -88,4 +90,5 @@ void ResetSaverBaseForTests() {
     MouseOriginSet = 0;
     Closing = 0;
     SaverWindow = 0;
+    ResetPasswordForTests();
 }

@@ -28,6 +28,23 @@ bool ScrambleAccepts(unsigned char c);
 // as a dead store, so that no password outlives its use in memory.
 void ClearPassword(void* buffer, size_t size);
 
+// The module's texts that the password code reads, loaded from the string
+// table when they are needed: the saver's section (1007), the key
+// "PWProtected" (1000), the file (1001), and the password's section (1002)
+// and key (1003).
+struct PasswordTexts {
+    char section[40];
+    char protectedKey[22];
+    char iniFile[13];
+    char passwordSection[22];
+    char passwordKey[16];
+};
+void LoadPasswordTexts(PasswordTexts* texts);
+
+// The caption of the password dialogs and of the change-password dialog's
+// help-failure box.
+extern const char PasswordCaption[40];
+
 // The password check at the end of a saver run: non-zero when the saver
 // may end (no protection, or the right password).
 int16_t AskPassword(HWND window);

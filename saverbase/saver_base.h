@@ -11,6 +11,8 @@
 // Set by start-up.
 extern HINSTANCE InstanceHandle;
 extern HWND SaverWindow;
+// The registered help message that F1 in a dialog becomes; 0 when none.
+extern UINT HelpMessage;
 
 // Input watch and closing.
 struct MouseOriginPoint {

@@ -9,8 +9,6 @@
 #include "saverbase/saver_base.h"
 
 // Start-up.
-extern UINT HelpMessage;
-
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
 int RunConfigureDialog(HINSTANCE instance, BOOL owned);
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);

@@ -11,7 +11,6 @@
 #include "settings/settings.h"
 #include "shell/shell.h"
 
-UINT HelpMessage;
 
 static HOOKPROC HookInstance;
 static HOOKPROC PreviousFilter;
