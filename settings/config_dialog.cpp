@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 #include "settings/dialogs.h"
 #include "settings/settings.h"
+#include "saverbase/password.h"
 #include "saverbase/saver_base.h"
 
 float PendingTotaliserCost;
@@ -45,10 +46,11 @@ static void RunNestedDialog(HWND owner, UINT templateId, DLGPROC proc) {
 }
 
 // "S&et Password..." runs the change-password dialog (template 2000, with
-// its own procedure) owned by this dialog.  That dialog comes with the
-// password check; until then there is nothing to run, and the caller still
-// moves the focus to OK afterwards.
-static void RunChangePasswordDialog(HWND dialog) { (void)dialog; }
+// its own procedure) owned by this dialog; the caller then moves the focus
+// to OK.  The password is written there, whatever this dialog does next.
+static void RunChangePasswordDialog(HWND dialog) {
+    RunNestedDialog(dialog, DLG_CHANGE_PASSWORD, DLGCHANGEPASSWORD);
+}
 
 // "Leave &Footprints" only means something when the balls move away and
 // leave the screen showing: random positioning on, no clearing, no

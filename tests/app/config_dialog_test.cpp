@@ -346,6 +346,8 @@ TEST_F(ConfigDialogTest, SetPasswordLeavesTheFocusOnOk) {
         Fresh();
         SetKey("PWProtected", "1");
         c.press(this);
+        Then([&] { EXPECT_EQ(Caption(Active()), "Change Password") << c.how; });
+        Press(VK_ESCAPE);
         Then([&] {
             EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK) << c.how;
             EXPECT_EQ(Caption(Active()), kConfigure) << c.how;

@@ -122,6 +122,11 @@ public:
     int RunConfigure(BOOL owned = FALSE) {
         return Play([&] { return RunConfigureDialog(InstanceHandle, owned); });
     }
+    // Runs one of the module's dialogs with its procedure, owned by owner,
+    // playing the script; returns the dialog's result.
+    int RunDialog(UINT id, DLGPROC proc, HWND owner = nullptr) {
+        return Play([&] { return DialogBox(InstanceHandle, MAKEINTRESOURCE(id), owner, proc); });
+    }
     // Runs the whole module with a command line, playing the script.
     int RunModule(const char* commandLine) {
         return Play([&] { return WinMain(InstanceHandle, 0, commandLine, SW_SHOWNORMAL); });

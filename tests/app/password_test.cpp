@@ -384,6 +384,24 @@ TEST_F(PasswordTest, ThePasswordFieldsTakeTwentyCharacters) {
     EXPECT_EQ(Password(), Stored("abcdefghijklmnopqrst"));
 }
 
+TEST_F(PasswordTest, SetPasswordInTheConfigurationStoresItWhateverTheConfigurationDoesNext) {
+    Setup("1", nullptr);
+    Alt('E');
+    Then([&] { EXPECT_EQ(Caption(Active()), "Change Password"); });
+    Type("Kelvora7");
+    Press(VK_TAB);
+    Type("kelvora7");
+    Press(VK_RETURN);
+    Then([&] {
+        EXPECT_EQ(Caption(Active()), "Kelvora - Screen Saver V1.4");
+        EXPECT_EQ(GetFocus(), Item(IDOK));
+        EXPECT_EQ(Password(), Stored("kelvora7"));
+    });
+    Press(VK_ESCAPE);  // the configuration's Cancel keeps the new password
+    EXPECT_EQ(RunModule(""), 1);
+    EXPECT_EQ(Password(), Stored("kelvora7"));
+}
+
 TEST_F(PasswordTest, AFileMadeReadableByOthersIsNarrowedWhenItGetsAPassword) {
     Setup("1", nullptr);
     std::string path = configDir + "/kelvora/control.ini";
