@@ -310,7 +310,9 @@ struct PAINTSTRUCT {
 // ShowWindow commands.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
+#define SW_SHOWNOACTIVATE 4  // shown without taking the activation
 #define SW_SHOW 5
+#define SW_SHOWNA 8
 
 // GetWindow relations.
 #define GW_HWNDFIRST 0

@@ -147,7 +147,8 @@ static WPARAM MouseKeys() {
 // A bare popup owned by another window (a list, a menu) works for that
 // window and does not take the activation from it.
 static bool ActivatesOnClick(const Window* w) {
-    bool framed = (w->style & (WS_CAPTION | WS_DLGFRAME)) || (w->exStyle & WS_EX_DLGMODALFRAME);
+    // A border alone does not make a frame; a caption or a dialog frame does.
+    bool framed = (w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME);
     return framed || !w->owner;
 }
 
@@ -387,6 +388,16 @@ static Window* ActivationFor(backend::SurfaceId surface) {
 
 static void OnFocusGained(backend::SurfaceId surface) {
     State& s = S();
+    // A pop-up of ours (a list, a menu) taking the display's focus works for
+    // the window that opened it, which stays active.
+    Window* shown = WindowOfSurface(surface);
+    if (shown && !shown->composed && !ActivatesOnClick(shown)) {
+        if (!s.appActive) {
+            Window* owner = Find(shown->owner);
+            if (owner && CanActivate(TopLevelOf(owner), nullptr)) Activate(TopLevelOf(owner)->self, true);
+        }
+        return;
+    }
     Window* target = ActivationFor(surface);
     if (!target) return;
     if (s.appActive) {
@@ -409,7 +420,8 @@ static void OnFocusLost(backend::SurfaceId surface) {
         // its windows says nothing new.
         Window* active = Find(s.active);
         Window* w = WindowOfSurface(surface);
-        if (active && w && !w->composed && TopLevelOf(active) != w) return;
+        bool popup = w && !w->composed && !ActivatesOnClick(w);
+        if (active && w && !w->composed && TopLevelOf(active) != w && !popup) return;
         // The focus going straight to another of our surfaces keeps the
         // application active.
         backend::Event next;

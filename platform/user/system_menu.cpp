@@ -291,7 +291,7 @@ void TrackSystemMenu(HWND window) {
         tracking = Tracking{};
         return;
     }
-    ShowWindow(popup, 8);  // shown without taking the activation from its window
+    ShowWindow(popup, SW_SHOWNA);  // the window it works for stays active
     UpdateWindow(popup);
 
     UINT chosen = 0;

@@ -286,8 +286,8 @@ BOOL ShowWindow(HWND window, int command) {
     bool was = (w->style & WS_VISIBLE) != 0;
     bool show = command != SW_HIDE;
     // "No activate" forms of the command: show-no-activate, minimised, show-NA.
-    bool activate = show && command != 4 && command != 7 && command != 8 && command != 2 &&
-                    command != 6;
+    bool activate = show && command != SW_SHOWNOACTIVATE && command != 7 && command != SW_SHOWNA &&
+                    command != 2 && command != 6;
     bool topLevel = !(w->style & WS_CHILD);
     if (show != was) {
         SendMessage(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);

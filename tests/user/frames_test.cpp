@@ -417,6 +417,19 @@ TEST_F(FramesTest, FocusMovingBetweenOurSurfacesKeepsTheApplicationActive) {
     std::vector<Logged> app = Take(WM_ACTIVATEAPP);
     ASSERT_EQ(app.size(), 1u);
     EXPECT_EQ(app[0].wParam, WPARAM(TRUE));
+    // A pop-up of its own (a list) taking the display's focus leaves its
+    // window active.
+    HWND list = Popup(30, 60, 40, 30, WS_BORDER, "rec", first);
+    ShowWindow(list, SW_SHOWNA);
+    Pump();
+    g_log.clear();
+    Event(EventKind::FocusLost, user::SurfaceOf(first));
+    Event(EventKind::FocusGained, user::SurfaceOf(list));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_TRUE(Take(WM_ACTIVATE).empty());
+    EXPECT_TRUE(Take(WM_ACTIVATEAPP).empty());
+    DestroyWindow(list);
     // The focus given to a window whose modal dialog runs goes to the dialog.
     HWND dialog = Framed(20, 20, 60, 40, kDialog, first);
     EnableWindow(first, FALSE);

@@ -356,7 +356,13 @@ void DestroySurface(backend::SurfaceId id) {
     Surface* s = Find(id);
     if (!s) return;
     if (s->kind == backend::SurfaceKind::FullScreen && !g.dead) sdlmonitors::Uncover();
+    // A pop-up that had the keyboard gives it back to the window it was
+    // opened for: without a window manager nobody else would, and typing
+    // would go nowhere.
+    Surface* owner = Find(s->transientFor);
+    const bool hadFocus = s->window && !g.dead && SDL_GetKeyboardFocus() == s->window;
     if (s->window && !g.dead) SDL_DestroyWindow(s->window);
+    if (hadFocus && owner && owner->window) SDL_SetWindowInputFocus(owner->window);
     g.surfaces.erase(id);
 }
 
@@ -388,10 +394,13 @@ void SetTitle(backend::SurfaceId id, const char* title) {
 void RaiseSurface(backend::SurfaceId id) {
     Surface* s = Find(id);
     if (!s || g.dead) return;
-    if (s->window)
+    if (s->window) {
         SDL_RaiseWindow(s->window);
-    else
+        // Where no window manager hands out the focus, the window takes it.
+        if (s->kind != backend::SurfaceKind::Popup) SDL_SetWindowInputFocus(s->window);
+    } else {
         s->raisePending = true;  // raised as it appears
+    }
 }
 
 void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
@@ -416,6 +425,7 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
             // was asked to be shown; with one, this is where it is placed.
             SDL_SetWindowPosition(s->window, g.bounds.x + s->x, g.bounds.y + s->y);
             SDL_RaiseWindow(s->window);
+            SDL_SetWindowInputFocus(s->window);
         }
         s->raisePending = false;
         PresentWhole(*s, pixels, stride);
