@@ -20,6 +20,9 @@
 #             are the median of them (default 3)
 #   MODES     Kelvora's modes measured: saver (kelvora /s) and hack
 #             (kelvora --root, Xlib on the root window) (default "saver hack")
+#   BASELINE  another build directory whose kelvora is measured in the same
+#             run, in the same modes, as "base-saver" and "base-hack": the
+#             figures before and after a change side by side
 #
 # Each run has an X server of its own, so that one program's drawing and the
 # server's memory of it do not reach the next.  The peers come from Debian's
@@ -96,6 +99,10 @@ keys=("$@")
 declare -A figure
 programs=()
 for mode in $modes; do programs+=("kelvora-$mode"); done
+if [ -n "${BASELINE:-}" ]; then
+  [ -x "$BASELINE/kelvora" ] || { echo "measure_saver: $BASELINE/kelvora is not built" >&2; exit 2; }
+  for mode in $modes; do programs+=("base-$mode"); done
+fi
 programs+=("$peer")
 for size in $sizes; do
   width=${size%x*}; height=${size#*x}
@@ -103,6 +110,8 @@ for size in $sizes; do
     case $program in
       kelvora-saver) command=("$kelvora" /s) ;;
       kelvora-hack) command=("$kelvora" --root) ;;
+      base-saver) command=("$BASELINE/kelvora" /s) ;;
+      base-hack) command=("$BASELINE/kelvora" --root) ;;
       *) command=("$hacks/$peer" -root) ;;
     esac
     for run in $(seq "$runs"); do
@@ -138,7 +147,7 @@ for size in $sizes; do
     # The dropping timer ticks a hundred times a second; the peer's frames
     # have another rate, so its per-tick figures are left out.
     per_tick="-"; wake_tick="-"
-    if [[ $program == kelvora-* ]] && [ -n "$cpu" ]; then
+    if [[ $program != "$peer" ]] && [ -n "$cpu" ]; then
       per_tick=$(awk -v c="$cpu" 'BEGIN {printf "%.1f", c / 100 * 1e6 / 100}')
       wake_tick=$(awk -v w="$wake" 'BEGIN {printf "%.2f", w / 100}')
     fi

@@ -61,7 +61,7 @@ probe fontconfig_init "$fc" '^FcInitLoadConfigAndFonts$'
 probe font_match "$fc" '^FcFontMatch$'
 probe freetype_face "$ft" '^FT_New_Face$'
 probe flush_screen "$kelvora" '^_ZN4user11FlushScreenEv$'
-probe present "$kelvora" "^_ZN${#backend}${backend}.*7PresentEPKjiPKN7backend4RectEi\$"
+probe present "$kelvora" "^_ZN${#backend}${backend}.*7PresentE"
 probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
 probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
 probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'

@@ -435,7 +435,9 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
     if (!spec || spec->kind != backend::SurfaceKind::FullScreen) return 0;
     return kOnly;
 }
-void DestroySurface(backend::SurfaceId) {}
+// The pixels last presented may be the window's own, which go with it:
+// an Expose after this has nothing to show again.
+void DestroySurface(backend::SurfaceId) { g.lastPixels = nullptr; }
 void MoveSurface(backend::SurfaceId, int, int, int, int) {}
 void SetTitle(backend::SurfaceId, const char*) {}
 void RaiseSurface(backend::SurfaceId) {}
