@@ -49,6 +49,16 @@ struct Edit {
         for (size_t i = 0; i < t.capacity(); ++i) p[i] = 0;
         t.clear();
     }
+    // Makes room for `room` characters without leaving the old buffer
+    // behind unwiped, as a plain reserve would.
+    static void Reserve(std::string& t, size_t room) {
+        if (t.capacity() >= room) return;
+        std::string bigger;
+        bigger.reserve(room);
+        bigger.assign(t);
+        Wipe(t);
+        t.swap(bigger);
+    }
 };
 
 ControlRecords<Edit>& Records() {
@@ -201,7 +211,7 @@ bool Replace(HWND w, Edit* e, std::string insert) {
         // In place, inside the room reserved for the whole limit: no copy
         // of a password is made and dropped.
         if (e->text.capacity() < size_t(kept) + insert.size())
-            e->text.reserve(size_t(e->limit) + 1);
+            Edit::Reserve(e->text, std::max(size_t(e->limit), size_t(kept) + insert.size()) + 1);
         e->text.replace(size_t(s), size_t(end - s), insert);
     } else {
         e->text = e->text.substr(0, size_t(s)) + insert + e->text.substr(size_t(end));
@@ -518,7 +528,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case EM_LIMITTEXT:
         e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, 0x7FFFFFFE));
-        if (e->mask && size_t(e->limit) < 4096) e->text.reserve(size_t(e->limit) + 1);
+        if (e->mask && size_t(e->limit) < 4096) Edit::Reserve(e->text, size_t(e->limit) + 1);
         return 0;
     case EM_SETPASSWORDCHAR: {
         e->mask = char(wParam);
