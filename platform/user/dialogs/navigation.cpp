@@ -61,15 +61,17 @@ HWND FindMnemonic(HWND dialog, unsigned char ch) {
 // What a mnemonic does: a label moves the focus on to the next tab stop
 // after it; a button is clicked; anything else takes the focus.
 void ActOnMnemonic(Dialog* d, HWND control) {
+    HWND h = d->hwnd;
     UINT code = DlgCode(control);
     if ((code & DLGC_STATIC)) {
-        HWND next = GetNextDlgTabItem(d->hwnd, control, FALSE);
+        HWND next = GetNextDlgTabItem(h, control, FALSE);
         if (next && next != control) FocusControl(d, next, true);
         return;
     }
     if (code & DLGC_BUTTON) {
         if (!IsPushButton(control)) FocusControl(d, control, true);
-        ClickButton(d->hwnd, control);
+        // The focus may have moved the dialog to its end.
+        if (IsWindow(control) && FindDialog(h)) ClickButton(h, control);
         return;
     }
     FocusControl(d, control, true);
@@ -78,21 +80,22 @@ void ActOnMnemonic(Dialog* d, HWND control) {
 // Enter: the focused push button, else the default one (IDOK when the
 // dialog names none).
 void PressDefault(Dialog* d) {
+    HWND h = d->hwnd;
     HWND focus = GetFocus();
     HWND button = nullptr;
-    if (focus && TopLevelOf(focus) == d->hwnd && IsPushButton(focus)) {
+    if (focus && TopLevelOf(focus) == h && IsPushButton(focus)) {
         button = focus;
     } else {
-        LRESULT def = SendMessage(d->hwnd, DM_GETDEFID, 0, 0);
+        LRESULT def = SendMessage(h, DM_GETDEFID, 0, 0);
         WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : WORD(IDOK);
-        button = GetDlgItem(d->hwnd, id);
+        button = GetDlgItem(h, id);
         if (!button) {
-            SendMessage(d->hwnd, WM_COMMAND, id, MAKELONG(0, BN_CLICKED));
+            SendMessage(h, WM_COMMAND, id, MAKELONG(0, BN_CLICKED));
             return;
         }
     }
     if (!Usable(button)) return;  // a greyed default does nothing
-    ClickButton(d->hwnd, button);
+    ClickButton(h, button);
 }
 
 void PressCancel(Dialog* d) {
