@@ -327,6 +327,36 @@ TEST_F(NavigationTest, TheFocusComesBackToTheLastControlWhenTheDialogIsActivated
     EXPECT_EQ(CountCalls(Item(kName), EM_SETSEL), 0);
 }
 
+TEST_F(NavigationTest, AProcedureMayDestroyItsDialogInTheCommandAKeyMade) {
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+    };
+    const Case cases[] = {
+        {"a check box's mnemonic", [] { Type('c'); }},
+        {"Enter", [] { Press(VK_RETURN); }},
+        {"Escape", [] { Press(VK_ESCAPE); }},
+        {"an arrow onto a radio button", [] { Press(VK_DOWN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!IsWindow(dialog_))
+            dialog_ = CreateDialog(nullptr, MAKEINTRESOURCE(100), nullptr, TestDialogProc);
+        PumpDialog(dialog_);
+        Focus(kAlpha);
+        g_dialogHandler = [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<BOOL> {
+            if (m != WM_COMMAND) return std::nullopt;
+            DestroyWindow(h);
+            return TRUE;
+        };
+        HWND d = dialog_;
+        c.keys();
+        PumpDialog(d);
+        EXPECT_FALSE(IsWindow(d));
+        g_dialogHandler = nullptr;
+    }
+}
+
 TEST_F(NavigationTest, CloseAndEscapeBothSendCancelForTheProcedureToDecide) {
     g_endOnOkCancel = false;
     SendMessage(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
