@@ -883,6 +883,14 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 #define COLOR_HIGHLIGHTTEXT 14
 COLORREF GetSysColor(int index);
 
+// System parameters.  SPI_SCREENSAVERRUNNING with uiParam TRUE: a saver
+// that asks for a password runs; the platform holds the keyboard and the
+// pointer for the full-screen window (X11: both grabbed, as long as the
+// window is there), so that no other window gets them.  FALSE lets them
+// go.  Non-zero for an action known here, 0 otherwise.
+#define SPI_SCREENSAVERRUNNING 97
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+
 // Live windows and timers, for tests that prove a run leaks nothing.
 struct UserLiveCounts {
     int windows;

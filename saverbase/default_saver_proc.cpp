@@ -55,7 +55,13 @@ void NudgeCursor() {
 
 LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE:
+        // A protected saver holds the keyboard and the pointer, so that the
+        // password typed reaches its dialog and no other window.
+        if (SaverIsProtected()) SystemParametersInfo(SPI_SCREENSAVERRUNNING, TRUE, nullptr, 0);
+        break;
     case WM_DESTROY:
+        SystemParametersInfo(SPI_SCREENSAVERRUNNING, FALSE, nullptr, 0);
         PostQuitMessage(0);
         break;
     case WM_ACTIVATE:

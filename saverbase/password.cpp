@@ -30,13 +30,19 @@ static HINSTANCE InstanceOf(HWND window) {
     return (HINSTANCE)(uintptr_t)GetWindowWord(window, GWW_HINSTANCE);
 }
 
-int16_t AskPassword(HWND window) {
-    HINSTANCE instance = InstanceOf(window);
+int16_t SaverIsProtected() {
     PasswordTexts texts;
     LoadPasswordTexts(&texts);
+    return GetPrivateProfileInt(texts.section, texts.protectedKey, 0, texts.iniFile) != 0;
+}
+
+int16_t AskPassword(HWND window) {
+    HINSTANCE instance = InstanceOf(window);
     // Read afresh: the configuration may have changed it since the saver
     // started.
-    if (GetPrivateProfileInt(texts.section, texts.protectedKey, 0, texts.iniFile) == 0) return 1;
+    if (!SaverIsProtected()) return 1;
+    // From now on at the latest, what is typed reaches only the saver.
+    SystemParametersInfo(SPI_SCREENSAVERRUNNING, TRUE, nullptr, 0);
 
     DLGPROC proc = (DLGPROC)MakeProcInstance((FARPROC)DLGGETPASSWORD, instance);
     if (!proc) return 0;

@@ -45,6 +45,9 @@ void LoadPasswordTexts(PasswordTexts* texts);
 // help-failure box.
 extern const char PasswordCaption[40];
 
+// Whether the saver is password protected, read from the file now.
+int16_t SaverIsProtected();
+
 // The password check at the end of a saver run: non-zero when the saver
 // may end (no protection, or the right password).
 int16_t AskPassword(HWND window);

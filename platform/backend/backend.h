@@ -111,6 +111,10 @@ struct Backend {
     int (*display_dpi)();
     // Closes the display.
     void (*close)();
+    // Holds the keyboard and the pointer for a full-screen surface (true)
+    // so that no other window of the desktop gets them, or lets them go;
+    // null where the backend cannot.
+    void (*grab_input)(SurfaceId surface, bool grab);
 };
 
 // The backend in use; set once at start-up.

@@ -436,6 +436,7 @@ void Shutdown() {
     s.msgFilters.clear();
     ResetComposition();
     ResetInput();
+    ResetSystemParameters();
     const backend::Backend* b = s.backend;
     s.initialised = false;
     s.backend = nullptr;

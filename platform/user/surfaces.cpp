@@ -81,6 +81,7 @@ void AttachSurface(Window* w) {
         }
         s.fullScreenSurface = id;
         s.fullScreenWindow = w->self;
+        HoldInputFor(id);
         w->surface = id;
         w->surfaceKind = backend::SurfaceKind::FullScreen;
         w->composed = true;

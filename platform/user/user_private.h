@@ -240,6 +240,10 @@ void ResetMenus();
 // the full-screen picture; takes it away again when it is hidden.
 void AttachSurface(Window* w);
 void DetachSurface(Window* w);
+// Holds the input for a new full-screen surface when a saver asked for it
+// (system_parameters.cpp).
+void HoldInputFor(backend::SurfaceId surface);
+void ResetSystemParameters();
 // The window shown by a surface (the full-screen window for that surface).
 Window* WindowOfSurface(backend::SurfaceId surface);
 // The screen position of a point local to a surface.

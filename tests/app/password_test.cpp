@@ -247,6 +247,26 @@ TEST_F(PasswordTest, TheAnimationGoesOnWhileThePasswordIsAsked) {
     EXPECT_EQ(RunModule("/s"), 0);
 }
 
+TEST_F(PasswordTest, OnlyAProtectedSaverHoldsTheKeyboardAndThePointer) {
+    for (const char* protectedValue : {"1", "0"}) {
+        Setup(protectedValue, nullptr);
+        bool held = protectedValue[0] == '1';
+        auto fullScreenHeld = [] {
+            for (const headless::SurfaceInfo& s : headless::Surfaces())
+                if (s.kind == backend::SurfaceKind::FullScreen) return s.inputHeld;
+            return false;
+        };
+        // Before any input, the whole run long.
+        Then([&] { EXPECT_EQ(fullScreenHeld(), held) << protectedValue; });
+        Wake();
+        if (held) {
+            Then([&] { EXPECT_TRUE(fullScreenHeld()); });
+            Press(VK_RETURN);
+        }
+        EXPECT_EQ(RunModule("/s"), 0) << protectedValue;
+    }
+}
+
 // --- the change-password dialog ------------------------------------------------------
 
 TEST_F(PasswordTest, WithoutAStoredPasswordOkWaitsForANewOne) {

@@ -39,7 +39,7 @@ using KernelTest = UserTest;
 
 TEST_F(KernelTest, LoadStringCutsToTheBuffer) {
     const StringResource strings[] = {{1000, "Hello"}, {1001, ""}};
-    const ModuleResources resources = {strings, 2};
+    const ModuleResources resources = {strings, 2, nullptr, 0, nullptr, 0, nullptr, 0};
     SetModuleResources(&resources);
     struct Case {
         UINT id;

@@ -318,11 +318,16 @@ void Close() {
     std::copy(h.desktop.begin(), h.desktop.end(), h.pixels.begin());
 }
 
+void GrabInput(backend::SurfaceId id, bool grab) {
+    for (Surface& s : H().surfaces)
+        if (s.info.id == id) s.info.inputHeld = grab;
+}
+
 const backend::Backend kBackend = {
     "headless",    false,         Open,       GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,   SetTitle,      RaiseSurface, Present,    NowMs,         CalendarTime,
     WaitEvent,     SetCursorPos,  ShowCursor, SetClipboard, GetClipboard,  DisplayDpi,
-    Close,
+    Close,         GrabInput,
 };
 
 }  // namespace

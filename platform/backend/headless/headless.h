@@ -54,6 +54,7 @@ struct SurfaceInfo {
     bool modal = false;
     bool hasIcon = false;
     bool shown = false;  // presented at least once
+    bool inputHeld = false;  // the keyboard and pointer held for it
     int presents = 0;
 };
 std::vector<SurfaceInfo> Surfaces();

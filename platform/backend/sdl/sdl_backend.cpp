@@ -55,6 +55,7 @@ struct Surface {
     SDL_Surface* pixels = nullptr;  // the window's surface, re-fetched after a size change
     bool failed = false;
     bool raisePending = false;
+    bool inputHeld = false;  // the keyboard and pointer grabbed while shown
 };
 
 struct State {
@@ -180,6 +181,10 @@ bool MakeWindow(Surface& s) {
         return false;
     }
     SetIcon(s);
+    if (s.inputHeld) {
+        SDL_SetWindowGrab(s.window, SDL_TRUE);
+        SDL_SetWindowKeyboardGrab(s.window, SDL_TRUE);
+    }
     if (s.transientFor) {
         Surface* owner = Find(s.transientFor);
         if (owner && owner->window && s.kind == backend::SurfaceKind::Window)
@@ -699,11 +704,22 @@ void Close() {
     g = State{};
 }
 
+// X11: the pointer and the keyboard are grabbed for the window, so that
+// typed characters reach our dialogs and not another window.
+void GrabInput(backend::SurfaceId id, bool grab) {
+    Surface* s = Find(id);
+    if (!s) return;
+    s->inputHeld = grab;
+    if (!s->window || g.dead) return;
+    SDL_SetWindowGrab(s->window, grab ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowKeyboardGrab(s->window, grab ? SDL_TRUE : SDL_FALSE);
+}
+
 const backend::Backend kBackend = {
     "sdl",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,
+    Close,        GrabInput,
 };
 
 }  // namespace

@@ -586,7 +586,7 @@ const backend::Backend kBackend = {
     "xhack",      false,        Open,         GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,
+    Close,        nullptr,  // the daemon holds the input and does the locking
 };
 
 }  // namespace
