@@ -291,3 +291,24 @@ e2e_ini_get() {
         END { exit found ? 0 : 1 }
     ' "$file"
 }
+
+# Waits for a window with exactly this title; prints its id.
+e2e_wait_window() {
+    local title=$1 seconds=${2:-10} id
+    local end=$((SECONDS + seconds))
+    while :; do
+        id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "no window titled '$title' after ${seconds} s"
+        sleep 0.05
+    done
+}
+# Waits until no window has this title.
+e2e_wait_window_gone() {
+    local title=$1 seconds=${2:-10}
+    local end=$((SECONDS + seconds))
+    while xdotool search --name "^${title}\$" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "window '$title' still there after ${seconds} s"
+        sleep 0.05
+    done
+}

@@ -11,26 +11,6 @@ INFORMATION="Kelvora - Information"
 SHOTS="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$SHOTS"
 
-# Waits for a window with exactly this title; prints its id.
-wait_window() {
-    local title=$1 seconds=${2:-10} id
-    local end=$((SECONDS + seconds))
-    while :; do
-        id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no window titled '$title' after ${seconds} s"
-        sleep 0.05
-    done
-}
-# Waits until no window has this title.
-wait_window_gone() {
-    local title=$1 seconds=${2:-10}
-    local end=$((SECONDS + seconds))
-    while xdotool search --name "^${title}\$" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "window '$title' still there after ${seconds} s"
-        sleep 0.05
-    done
-}
 # The window's title as X11 holds it.
 title_of() {
     xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
@@ -58,7 +38,7 @@ e2e_set_desktop
 e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
 e2e_start config "$KELVORA"
 pid=$E2E_PID
-main=$(wait_window "$CONFIGURE")
+main=$(e2e_wait_window "$CONFIGURE")
 [ "$(title_of "$main")" = "$CONFIGURE" ] || e2e_fail "title is '$(title_of "$main")'"
 sleep 0.3
 shot_window "$main" "$SHOTS/configure.png"
@@ -69,7 +49,7 @@ keys_to "$main" alt+d alt+b
 # The Demoraliser options: a second window; a cost typed over the selected
 # one, then OK.
 keys_to "$main" alt+o
-options=$(wait_window "$OPTIONS")
+options=$(e2e_wait_window "$OPTIONS")
 [ "$options" != "$main" ] || e2e_fail "the Demoraliser options share the dialog's window"
 # Transient for the configuration dialog, so that a window manager keeps it
 # above its owner.
@@ -79,28 +59,28 @@ transient=$(xprop -id "$options" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'
 sleep 0.3
 shot_window "$options" "$SHOTS/demoraliser.png"
 keys_to "$options" 2 period 5 Return
-wait_window_gone "$OPTIONS"
+e2e_wait_window_gone "$OPTIONS"
 
 # The information page: Escape leaves it open, Return closes it.
 keys_to "$main" alt+i
-info=$(wait_window "$INFORMATION")
+info=$(e2e_wait_window "$INFORMATION")
 sleep 0.3
 shot_window "$info" "$SHOTS/information.png"
 keys_to "$info" Escape
 sleep 0.3
 xdotool search --name "^${INFORMATION}\$" >/dev/null || e2e_fail "Escape closed the information page"
 keys_to "$info" Return
-wait_window_gone "$INFORMATION"
+e2e_wait_window_gone "$INFORMATION"
 
 # OK with the lines out of range: the message box, then a choice and OK.
 keys_to "$main" Return
-box=$(wait_window "ScreenSaver.QUIRN")
+box=$(e2e_wait_window "ScreenSaver.QUIRN")
 sleep 0.3
 shot_window "$box" "$SHOTS/invalid_lines.png"
 [ "$(e2e_ini_get ScreenSaver.QUIRN Generation)" = 1 ] || e2e_fail "Generation not written before the box"
 e2e_ini_get ScreenSaver.QUIRN BallSize >/dev/null && e2e_fail "BallSize written before a valid number of lines"
 keys_to "$box" Return
-wait_window_gone "ScreenSaver.QUIRN"
+e2e_wait_window_gone "ScreenSaver.QUIRN"
 # From "&Daily" (on already) Tab goes to Small, Balls and Lines; 3 picks
 # three lines.
 keys_to "$main" alt+d Tab Tab Tab 3 Return
@@ -123,7 +103,7 @@ EOF2
 cp "$E2E_INI" "$E2E_TMP/before.ini"
 e2e_start cancel "$KELVORA" /c
 pid=$E2E_PID
-main=$(wait_window "$CONFIGURE")
+main=$(e2e_wait_window "$CONFIGURE")
 keys_to "$main" alt+w Escape
 e2e_expect_exit "$pid" 1
 cmp -s "$E2E_INI" "$E2E_TMP/before.ini" || e2e_fail "Cancel changed control.ini"

@@ -10,16 +10,6 @@ CHANGE="Change Password"
 SHOTS="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$SHOTS"
 
-wait_window() {
-    local title=$1 seconds=${2:-10} id
-    local end=$((SECONDS + seconds))
-    while :; do
-        id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no window titled '$title' after ${seconds} s"
-        sleep 0.05
-    done
-}
 keys_to() {
     local id=$1
     shift
@@ -42,10 +32,10 @@ e2e_write_ini ScreenSaver.QUIRN PWProtected=1 Dropper=0 DisplayRandom=0 Lines=1 
 # --- the password set with the keyboard ---------------------------------------
 e2e_start config "$KELVORA"
 config=$E2E_PID
-main=$(wait_window "$CONFIGURE")
+main=$(e2e_wait_window "$CONFIGURE")
 sleep 0.3
 keys_to "$main" alt+e
-change=$(wait_window "$CHANGE")
+change=$(e2e_wait_window "$CHANGE")
 sleep 0.3
 e2e_shot "$SHOTS/change-password.png"
 # No password yet: the focus is in "New Password".
