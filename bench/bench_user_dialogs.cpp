@@ -102,18 +102,8 @@ void BM_DialogBoxToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_DialogBoxToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Key(int vk, char text) {
-    backend::Event e;
-    e.kind = backend::EventKind::KeyDown;
-    e.vk = vk;
-    headless::InjectEvent(e);
-    if (text) {
-        backend::Event t;
-        t.kind = backend::EventKind::Text;
-        t.text = text;
-        headless::InjectEvent(t);
-    }
-    e.kind = backend::EventKind::KeyUp;
-    headless::InjectEvent(e);
+    headless::InjectKey(backend::EventKind::KeyDown, vk, text);
+    headless::InjectKey(backend::EventKind::KeyUp, vk);
 }
 
 void BM_KeystrokeInEditToPresented(benchmark::State& state) {

@@ -30,6 +30,19 @@ void SetDesktop(const uint32_t* pixels, int width, int height, int stride) {
     if (backend::Current() == Backend()) user::ReloadDesktop();
 }
 
+void InjectKey(backend::EventKind kind, int vk, char text, bool repeat) {
+    backend::Event e;
+    e.kind = kind;
+    e.vk = vk;
+    e.repeat = repeat;
+    InjectEvent(e);
+    if (!text) return;
+    backend::Event t;
+    t.kind = backend::EventKind::Text;
+    t.text = text;
+    InjectEvent(t);
+}
+
 bool RunFor(uint32_t ms, int* exitCode) {
     uint64_t end = Now() + ms;
     for (;;) {

@@ -127,16 +127,7 @@ inline BOOL TestDialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // --- keys as typed -------------------------------------------------------------------
 
 inline void Inject(backend::EventKind kind, int vk, unsigned char text = 0) {
-    backend::Event e;
-    e.kind = kind;
-    e.vk = vk;
-    headless::InjectEvent(e);
-    if (text) {
-        backend::Event t;
-        t.kind = backend::EventKind::Text;
-        t.text = char(text);
-        headless::InjectEvent(t);
-    }
+    headless::InjectKey(kind, vk, char(text));
 }
 inline void Press(int vk, unsigned char text = 0) {
     Inject(backend::EventKind::KeyDown, vk, text);

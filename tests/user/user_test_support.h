@@ -89,17 +89,7 @@ protected:
     }
 
     static void Key(backend::EventKind kind, int vk, char text = 0, bool repeat = false) {
-        backend::Event e;
-        e.kind = kind;
-        e.vk = vk;
-        e.repeat = repeat;
-        headless::InjectEvent(e);
-        if (text) {
-            backend::Event t;
-            t.kind = backend::EventKind::Text;
-            t.text = text;
-            headless::InjectEvent(t);
-        }
+        headless::InjectKey(kind, vk, text, repeat);
     }
     static void Mouse(backend::EventKind kind, int x, int y, int button = 0) {
         backend::Event e;
