@@ -9,7 +9,8 @@ namespace x11loss {
 
 // Installs the I/O error handler for every X connection of the process;
 // lost is called once, the first time the display is found gone, and must
-// not return.
+// not return.  Also installs a protocol-error handler that reports a failed
+// request once per error code instead of ending the process.
 void Watch(void (*lost)());
 
 }  // namespace x11loss
