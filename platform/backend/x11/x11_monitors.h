@@ -1,0 +1,51 @@
+// Every monitor under the saver, for the X11 backend.  The full-screen
+// surface covers the primary monitor; each other monitor gets a window of
+// its own over it, black, or with copies on, the saver's frames over that
+// monitor's own part of the desktop picture (as sdl_monitors.h describes).
+// The monitors are RandR's; without RandR the screen is one monitor.
+#pragma once
+
+// The backend table before Xlib: its names clash with Xlib's macros (None)
+// when they come after them.
+#include "platform/backend/backend.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+namespace x11monitors {
+
+struct Bounds {
+    int x = 0, y = 0, width = 0, height = 0;  // root-window coordinates
+};
+
+// Whether the other monitors show copies of the saver (else black).  Set
+// before the full-screen surface is shown.
+void SetCopies(bool copies);
+
+// The primary monitor (RandR's primary, else its first), else the whole
+// screen.  Remembers the list for what follows.
+Bounds Primary(Display* display);
+
+// The primary monitor's desktop picture as the backend grabbed it; the
+// other monitors' parts are read from the root now, before anything covers
+// them.
+void NoteDesktop(Display* display, const uint32_t* pixels, int width, int height, int stride);
+
+// Windows over the other monitors (override-redirect, above everything,
+// showing cursor), mapped and drawn; gone again.  Both are no-ops on one
+// monitor.
+void Cover(Display* display, Cursor cursor);
+void Uncover(Display* display);
+// The cursor the covering windows show (the saver's, when it hides it).
+void SetCursor(Display* display, Cursor cursor);
+// The saver's frame changed inside rects (primary-monitor coordinates).
+void Present(Display* display, const uint32_t* frame, int stride, const backend::Rect* rects,
+             int count);
+// For an event on one of the covering windows: true, and (x, y) turned
+// from that window's coordinates into the primary monitor's.
+bool ToPrimary(Window window, int* x, int* y);
+// Draws a covering window again after an Expose; true when it was one.
+bool HandleExpose(Display* display, const XExposeEvent& event);
+
+}  // namespace x11monitors
