@@ -6,10 +6,8 @@ kelvora_library(platform_xhack SOURCES ${XHACK_SOURCES}
 target_link_libraries(kelvora PRIVATE platform_xhack)
 target_sources(kelvora-x11 PRIVATE tools/x11_test_windows.cpp)
 
-# Every monitor under the saver: RandR's list of monitors for the SDL screen.
+# Every monitor under the saver: the SDL screen takes RandR's list of
+# monitors from the X11 backend's code (platform_x11, cmake/x11.cmake).
 pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
-target_link_libraries(platform_sdl PUBLIC PkgConfig::XRANDR)
-target_sources(sdl_tests PRIVATE platform/backend/sdl/sdl_monitors.cpp
-               platform/backend/sdl/x11_grab.cpp)
-target_link_libraries(sdl_tests PRIVATE PkgConfig::X11 PkgConfig::XRANDR)
+target_link_libraries(platform_sdl PUBLIC platform_x11 PkgConfig::XRANDR)
 target_link_libraries(kelvora-x11 PRIVATE PkgConfig::XRANDR)

@@ -7,3 +7,5 @@ target_link_libraries(kelvora PRIVATE platform_x11)
 
 # Its key tables and selection code under a private Xvfb or none.
 kelvora_test_suite(x11_tests x11 platform_x11)
+# The monitor tests lay out RandR's monitors with kelvora-x11.
+add_dependencies(x11_tests kelvora-x11)

@@ -4,14 +4,15 @@
 #include "platform/backend/sdl/sdl_monitors.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/backend/monitors.h"
 #include "platform/backend/sdl/x11_grab.h"
+#include "platform/backend/x11/x11_monitor_list.h"
 
 namespace sdlmonitors {
 namespace {
@@ -34,38 +35,29 @@ struct State {
 };
 State g;
 
-// RandR's monitors, the primary first; empty when the server has none to
-// give (no X11, an old server).
-std::vector<SDL_Rect> RandrMonitors() {
-    std::vector<SDL_Rect> list;
+// RandR's monitors on a connection of our own (SDL's is not ours to use);
+// empty when the server has none to give (no X11, an old server).
+std::vector<monitors::Monitor> RandrMonitors() {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return list;
-    int event, error, major = 0, minor = 0;
-    if (XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &minor) &&
-        (major > 1 || (major == 1 && minor >= 5))) {
-        int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-        for (int i = 0; i < count; ++i) {
-            SDL_Rect r{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
-            if (r.w <= 0 || r.h <= 0) continue;
-            if (monitors[i].primary)
-                list.insert(list.begin(), r);
-            else
-                list.push_back(r);
-        }
-        if (monitors) XRRFreeMonitors(monitors);
-    }
+    if (!display) return {};
+    std::vector<monitors::Monitor> list = x11monitors::RandrMonitors(display);
     XCloseDisplay(display);
     return list;
 }
 
-std::vector<SDL_Rect> SdlDisplays() {
-    std::vector<SDL_Rect> list;
+// SDL's displays, the first as the primary.
+std::vector<monitors::Monitor> SdlDisplays() {
+    std::vector<monitors::Monitor> list;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayBounds(i, &r) == 0 && r.w > 0 && r.h > 0) list.push_back(r);
+        if (SDL_GetDisplayBounds(i, &r) == 0)
+            list.push_back({backend::Rect{r.x, r.y, r.x + r.w, r.y + r.h}, i == 0});
     }
     return list;
+}
+
+SDL_Rect ToSdl(const backend::Rect& r) {
+    return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace
@@ -74,18 +66,18 @@ void SetCopies(bool copies) { g.copies = copies; }
 
 bool Primary(SDL_Rect* display) {
     g.display = *display;
-    std::vector<SDL_Rect> list = RandrMonitors();
-    if (list.empty()) list = SdlDisplays();
-    g.listed = !list.empty();
+    // SDL's first display is where the primary monitor is, unless RandR
+    // names another.
+    monitors::Arrangement found = monitors::Arrange(RandrMonitors());
+    if (!found.found) found = monitors::Arrange(SdlDisplays());
+    g.listed = found.found;
     g.others.clear();
     if (!g.listed) {
         g.primary = *display;
         return false;
     }
-    // SDL's first display is where the primary monitor is, unless RandR
-    // names another.
-    g.primary = list[0];
-    for (size_t i = 1; i < list.size(); ++i) g.others.push_back(list[i]);
+    g.primary = ToSdl(found.primary);
+    for (const backend::Rect& r : found.others) g.others.push_back(ToSdl(r));
     *display = g.primary;
     return true;
 }
@@ -110,23 +102,6 @@ void NoteDesktop(const uint32_t* pixels, int width, int height, int stride) {
         }
         g.covers.push_back(std::move(c));
     }
-}
-
-void ComposeCopy(const uint32_t* frame, int frameStride, const uint32_t* frameDesktop,
-                 int frameWidth, int frameHeight, const uint32_t* ownDesktop, uint32_t* out,
-                 int outStride, int outWidth, int outHeight, backend::Rect rect) {
-    int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
-    int right = std::min(rect.right, outWidth), bottom = std::min(rect.bottom, outHeight);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            uint32_t own = ownDesktop[size_t(y) * outWidth + x];
-            uint32_t shown = own;
-            if (x < frameWidth && y < frameHeight) {
-                uint32_t f = frame[ptrdiff_t(y) * frameStride + x];
-                if (f != frameDesktop[size_t(y) * frameWidth + x]) shown = f;
-            }
-            out[ptrdiff_t(y) * outStride + x] = shown;
-        }
 }
 
 namespace {
@@ -198,8 +173,9 @@ void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int 
     for (Covering& c : g.covers) {
         if (!c.window) continue;
         for (int i = 0; i < count; ++i) {
-            ComposeCopy(frame, stride, g.primaryDesktop.data(), fw, fh, c.desktop.data(),
-                        c.composed.data(), c.bounds.w, c.bounds.w, c.bounds.h, rects[i]);
+            monitors::ComposeCopy(frame, stride, g.primaryDesktop.data(), fw, fh,
+                                  c.desktop.data(), c.composed.data(), c.bounds.w, c.bounds.w,
+                                  c.bounds.h, rects[i]);
             backend::Rect r = rects[i];
             SDL_Rect shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
             if (shown.w > 0 && shown.h > 0) Show(c, shown);

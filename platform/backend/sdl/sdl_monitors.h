@@ -47,12 +47,4 @@ void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int 
 // that window's coordinates into the primary monitor's.
 bool ToPrimary(Uint32 windowId, int* x, int* y);
 
-// A copy's pixels inside rect (clipped to out, outWidth x outHeight): the
-// frame (frameWidth x frameHeight, frameStride pixels a row) where it
-// differs from frameDesktop (rows of frameWidth), else ownDesktop (rows of
-// outWidth); beyond the frame, ownDesktop.  out has outStride pixels a row.
-void ComposeCopy(const uint32_t* frame, int frameStride, const uint32_t* frameDesktop,
-                 int frameWidth, int frameHeight, const uint32_t* ownDesktop, uint32_t* out,
-                 int outStride, int outWidth, int outHeight, backend::Rect rect);
-
 }  // namespace sdlmonitors

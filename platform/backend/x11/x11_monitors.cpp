@@ -1,21 +1,318 @@
-// Every monitor under the saver.  See x11_monitors.h.
+// Every monitor under the saver, for the X11 backend: the list of monitors,
+// the windows over the ones the saver does not run on, and the copies of
+// its frames.  See x11_monitors.h.
+//
+// Only the start waits for the server (RandR's list, the desktop picture
+// under the other monitors).  Afterwards every call only queues requests:
+// a frame's copies go out with the caller's flush, with no round trip a
+// tick.  On one monitor nothing is kept and nothing is drawn.
 #include "platform/backend/x11/x11_monitors.h"
 
-namespace x11monitors {
+#include <X11/Xutil.h>
 
-void SetCopies(bool) {}
-Bounds Primary(Display* display) {
-    Bounds b;
-    b.width = DisplayWidth(display, DefaultScreen(display));
-    b.height = DisplayHeight(display, DefaultScreen(display));
-    return b;
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend/monitors.h"
+#include "platform/backend/x11/x11_monitor_list.h"
+
+namespace x11monitors {
+namespace {
+
+int Width(const backend::Rect& r) { return r.right - r.left; }
+int Height(const backend::Rect& r) { return r.bottom - r.top; }
+
+backend::Rect Clip(backend::Rect r, int width, int height) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, width);
+    r.bottom = std::min(r.bottom, height);
+    return r;
 }
-void NoteDesktop(Display*, const uint32_t*, int, int, int) {}
-void Cover(Display*, Cursor) {}
-void Uncover(Display*) {}
-void SetCursor(Display*, Cursor) {}
-void Present(Display*, const uint32_t*, int, const backend::Rect*, int) {}
-bool ToPrimary(Window, int*, int*) { return false; }
-bool HandleExpose(Display*, const XExposeEvent&) { return false; }
+
+bool Empty(const backend::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// ---- pixels of the root's visual -------------------------------------------
+
+unsigned Channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    const unsigned long long max = (1ull << std::popcount(mask)) - 1;
+    return unsigned(((pixel & mask) >> std::countr_zero(mask)) * 255 / max);
+}
+
+unsigned long Place(unsigned value, unsigned long mask) {
+    if (!mask) return 0;
+    const unsigned long long max = (1ull << std::popcount(mask)) - 1;
+    return (unsigned long)((value * max + 127) / 255 << std::countr_zero(mask)) & mask;
+}
+
+struct Format {
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool trueColor = false;
+    bool hostRgb = false;  // 32-bit 0x00RRGGBB words in the host's byte order
+};
+
+Format RootFormat(Display* display) {
+    Format f;
+    const int screen = DefaultScreen(display);
+    f.visual = DefaultVisual(display, screen);
+    f.depth = DefaultDepth(display, screen);
+    f.trueColor = f.visual && f.visual->c_class == TrueColor;
+    if (!f.trueColor) return f;
+    XImage* probe =
+        XCreateImage(display, f.visual, unsigned(f.depth), ZPixmap, 0, nullptr, 1, 1, 32, 0);
+    if (!probe) return f;
+    const uint16_t one = 1;
+    const int host = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
+    f.hostRgb = probe->bits_per_pixel == 32 && probe->byte_order == host &&
+                f.visual->red_mask == 0xFF0000 && f.visual->green_mask == 0xFF00 &&
+                f.visual->blue_mask == 0xFF;
+    XDestroyImage(probe);
+    return f;
+}
+
+// Reads rect of the root into out (rows of the rect's width); what lies
+// beyond the root, or cannot be read, stays black.  Only the part inside
+// the root is asked for: outside it the server would refuse the request.
+void ReadRoot(Display* display, const Format& f, backend::Rect rect, uint32_t* out) {
+    const int screen = DefaultScreen(display);
+    const backend::Rect inside = Clip(rect, DisplayWidth(display, screen),
+                                      DisplayHeight(display, screen));
+    if (!f.trueColor || Empty(inside)) return;
+    XImage* image = XGetImage(display, RootWindow(display, screen), inside.left, inside.top,
+                              unsigned(Width(inside)), unsigned(Height(inside)), AllPlanes, ZPixmap);
+    if (!image) return;
+    for (int y = 0; y < Height(inside); ++y) {
+        uint32_t* row = out + ptrdiff_t(inside.top - rect.top + y) * Width(rect) +
+                        (inside.left - rect.left);
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(image->data + ptrdiff_t(y) * image->bytes_per_line);
+        for (int x = 0; x < Width(inside); ++x) {
+            if (f.hostRgb) {
+                row[x] = in[x] & 0xFFFFFF;
+                continue;
+            }
+            const unsigned long p = XGetPixel(image, x, y);
+            row[x] = Channel(p, f.visual->red_mask) << 16 | Channel(p, f.visual->green_mask) << 8 |
+                     Channel(p, f.visual->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+}
+
+// Puts rect of pixels (0x00RRGGBB, stride a row) on target at the same
+// place.  Xlib has taken the bytes when the call returns.
+void Put(Display* display, Drawable target, GC gc, const Format& f, const uint32_t* pixels,
+         int stride, backend::Rect r) {
+    const int w = Width(r), h = Height(r);
+    if (w <= 0 || h <= 0) return;
+    if (f.hostRgb) {
+        // The pixels are the window's format already: the image only
+        // points at them.
+        XImage* image = XCreateImage(display, f.visual, unsigned(f.depth), ZPixmap, 0,
+                                     (char*)(pixels + ptrdiff_t(r.top) * stride + r.left),
+                                     unsigned(w), unsigned(h), 32, stride * 4);
+        if (!image) return;
+        XPutImage(display, target, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
+        image->data = nullptr;
+        XDestroyImage(image);
+        return;
+    }
+    XImage* image = XCreateImage(display, f.visual, unsigned(f.depth), ZPixmap, 0, nullptr,
+                                 unsigned(w), unsigned(h), 32, 0);
+    if (!image) return;
+    image->data = static_cast<char*>(malloc(size_t(image->bytes_per_line) * size_t(h)));
+    if (!image->data) {
+        XDestroyImage(image);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixels[ptrdiff_t(r.top + y) * stride + r.left + x];
+            XPutPixel(image, x, y,
+                      Place(p >> 16 & 0xFF, f.visual->red_mask) |
+                          Place(p >> 8 & 0xFF, f.visual->green_mask) |
+                          Place(p & 0xFF, f.visual->blue_mask));
+        }
+    XPutImage(display, target, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
+    XDestroyImage(image);
+}
+
+// ---- the covering windows -------------------------------------------------
+
+struct Covering {
+    backend::Rect bounds{};  // root coordinates
+    Window window = 0;
+    // With copies: its part of the desktop picture, and what it shows
+    // (both rows of its width).
+    std::vector<uint32_t> desktop;
+    std::vector<uint32_t> shown;
+};
+
+struct State {
+    bool copies = false;
+    backend::Rect primary{};
+    std::vector<Covering> covers;
+    std::vector<uint32_t> primaryDesktop;  // with copies: rows of the primary's width
+    Format format;
+    GC gc = nullptr;
+};
+State g;
+
+bool ShowsCopies() { return g.copies && g.format.trueColor; }
+
+// With copies, every cover has its pictures, black where none was noted
+// (the saver then runs over black too).
+void EnsurePictures() {
+    const size_t primarySize = size_t(Width(g.primary)) * size_t(Height(g.primary));
+    if (g.primaryDesktop.size() != primarySize) g.primaryDesktop.assign(primarySize, 0);
+    for (Covering& c : g.covers) {
+        const size_t size = size_t(Width(c.bounds)) * size_t(Height(c.bounds));
+        if (c.desktop.size() != size) c.desktop.assign(size, 0);
+        if (c.shown.size() != size) c.shown = c.desktop;
+    }
+}
+
+// Draws rect of a cover (its own coordinates) from what it shows.
+void Draw(Display* display, const Covering& c, backend::Rect r) {
+    r = Clip(r, Width(c.bounds), Height(c.bounds));
+    if (Empty(r) || !c.window) return;
+    if (ShowsCopies())
+        Put(display, c.window, g.gc, g.format, c.shown.data(), Width(c.bounds), r);
+    else
+        XFillRectangle(display, c.window, g.gc, r.left, r.top, unsigned(Width(r)),
+                       unsigned(Height(r)));
+}
+
+}  // namespace
+
+void SetCopies(bool copies) { g.copies = copies; }
+
+Bounds Primary(Display* display) {
+    // What was listed before is forgotten, on whatever display it was.
+    const bool copies = g.copies;
+    g = State{};
+    g.copies = copies;
+    g.format = RootFormat(display);
+    const int screen = DefaultScreen(display);
+    monitors::Arrangement found = monitors::Arrange(RandrMonitors(display));
+    g.primary = found.found ? found.primary
+                            : backend::Rect{0, 0, DisplayWidth(display, screen),
+                                            DisplayHeight(display, screen)};
+    for (const backend::Rect& r : found.others) {
+        Covering c;
+        c.bounds = r;
+        g.covers.push_back(std::move(c));
+    }
+    return Bounds{g.primary.left, g.primary.top, Width(g.primary), Height(g.primary)};
+}
+
+void NoteDesktop(Display* display, const uint32_t* pixels, int width, int height, int stride) {
+    // Black covers need no picture, and one monitor none at all.
+    if (g.covers.empty() || !ShowsCopies() || !pixels) return;
+    const int w = Width(g.primary);
+    g.primaryDesktop.assign(size_t(w) * size_t(Height(g.primary)), 0);
+    for (int y = 0; y < std::min(height, Height(g.primary)); ++y)
+        std::copy_n(pixels + ptrdiff_t(y) * stride, std::min(width, w),
+                    g.primaryDesktop.data() + size_t(y) * size_t(w));
+    for (Covering& c : g.covers) {
+        c.desktop.assign(size_t(Width(c.bounds)) * size_t(Height(c.bounds)), 0);
+        ReadRoot(display, g.format, c.bounds, c.desktop.data());
+        c.shown = c.desktop;
+    }
+}
+
+void Cover(Display* display, Cursor cursor) {
+    if (g.covers.empty()) return;
+    const Window root = DefaultRootWindow(display);
+    if (!g.gc) {
+        XGCValues values;
+        values.foreground = BlackPixel(display, DefaultScreen(display));
+        values.graphics_exposures = False;
+        g.gc = XCreateGC(display, root, GCForeground | GCGraphicsExposures, &values);
+    }
+    if (ShowsCopies()) EnsurePictures();
+    for (Covering& c : g.covers) {
+        if (c.window) continue;
+        // Over everything and out of the window manager's hands; no
+        // background, so that nothing is painted before our own pixels.
+        // The pointer's events come to the saver through ToPrimary; the
+        // keyboard stays with the saver's window.
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        attributes.background_pixmap = None;
+        attributes.cursor = cursor;
+        attributes.event_mask = ExposureMask | PointerMotionMask | ButtonPressMask |
+                                ButtonReleaseMask;
+        c.window = XCreateWindow(display, root, c.bounds.left, c.bounds.top,
+                                 unsigned(Width(c.bounds)), unsigned(Height(c.bounds)), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixmap | CWCursor | CWEventMask,
+                                 &attributes);
+        if (!c.window) continue;
+        XMapRaised(display, c.window);
+        Draw(display, c, backend::Rect{0, 0, Width(c.bounds), Height(c.bounds)});
+    }
+}
+
+void Uncover(Display* display) {
+    for (Covering& c : g.covers)
+        if (c.window) {
+            XDestroyWindow(display, c.window);
+            c.window = 0;
+        }
+    if (g.gc) {
+        XFreeGC(display, g.gc);
+        g.gc = nullptr;
+    }
+}
+
+void SetCursor(Display* display, Cursor cursor) {
+    for (const Covering& c : g.covers)
+        if (c.window) XDefineCursor(display, c.window, cursor);
+}
+
+void Present(Display* display, const uint32_t* frame, int stride, const backend::Rect* rects,
+             int count) {
+    if (!ShowsCopies() || !frame || g.covers.empty()) return;
+    EnsurePictures();
+    const int fw = Width(g.primary), fh = Height(g.primary);
+    for (Covering& c : g.covers) {
+        const int w = Width(c.bounds), h = Height(c.bounds);
+        for (int i = 0; i < count; ++i) {
+            const backend::Rect r = Clip(rects[i], w, h);
+            if (Empty(r)) continue;
+            // A cover not yet shown keeps the newest picture all the same.
+            monitors::ComposeCopy(frame, stride, g.primaryDesktop.data(), fw, fh,
+                                  c.desktop.data(), c.shown.data(), w, w, h, r);
+            Draw(display, c, r);
+        }
+    }
+}
+
+bool ToPrimary(Window window, int* x, int* y) {
+    if (!window) return false;
+    for (const Covering& c : g.covers)
+        if (c.window == window) {
+            *x += c.bounds.left - g.primary.left;
+            *y += c.bounds.top - g.primary.top;
+            return true;
+        }
+    return false;
+}
+
+bool HandleExpose(Display* display, const XExposeEvent& event) {
+    if (!event.window) return false;
+    for (const Covering& c : g.covers)
+        if (c.window == event.window) {
+            Draw(display, c,
+                 backend::Rect{event.x, event.y, event.x + event.width, event.y + event.height});
+            return true;
+        }
+    return false;
+}
 
 }  // namespace x11monitors

@@ -1,0 +1,97 @@
+// What both screen backends decide alike about the monitors: which one the
+// saver runs on, which ones it covers, and what a copy of its frames shows
+// (the frame wherever it differs from the primary monitor's desktop
+// picture, the copy's own desktop elsewhere and beyond the frame).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/monitors.h"
+
+namespace {
+
+constexpr uint32_t kBall = 0xFF00FF, kBlack = 0x000000;
+
+backend::Rect At(int x, int y, int w, int h) { return backend::Rect{x, y, x + w, y + h}; }
+
+std::string Describe(const backend::Rect& r) {
+    return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
+           std::to_string(r.left) + "+" + std::to_string(r.top);
+}
+
+std::string Describe(const std::vector<backend::Rect>& list) {
+    std::string text;
+    for (const backend::Rect& r : list) text += (text.empty() ? "" : " ") + Describe(r);
+    return text;
+}
+
+}  // namespace
+
+TEST(MonitorArrangement, RunsOnThePrimaryElseTheFirstAndCoversTheRestButMirrors) {
+    const backend::Rect left = At(0, 0, 640, 480), right = At(640, 0, 800, 600),
+                        below = At(0, 480, 320, 200);
+    struct Case {
+        const char* what;
+        std::vector<monitors::Monitor> list;
+        bool found;
+        std::string primary, others;
+    } cases[] = {
+        {"none listed", {}, false, "", ""},
+        {"one monitor", {{left, true}}, true, "640x480+0+0", ""},
+        {"the primary listed second", {{left, false}, {right, true}, {below, false}}, true,
+         "800x600+640+0", "640x480+0+0 320x200+0+480"},
+        {"no primary: the first", {{right, false}, {left, false}}, true, "800x600+640+0",
+         "640x480+0+0"},
+        {"two primaries: the first of them", {{below, false}, {left, true}, {right, true}}, true,
+         "640x480+0+0", "320x200+0+480 800x600+640+0"},
+        {"a mirror of the primary, and one inside it, are not covered",
+         {{left, true}, {left, false}, {At(10, 10, 100, 100), false}, {right, false}}, true,
+         "640x480+0+0", "800x600+640+0"},
+        {"a monitor listed twice is covered once", {{left, true}, {right, false}, {right, false}},
+         true, "640x480+0+0", "800x600+640+0"},
+        {"monitors without an area are passed over",
+         {{At(0, 0, 0, 480), true}, {At(5, 5, 10, -1), false}, {right, false}}, true,
+         "800x600+640+0", ""},
+        {"nothing with an area", {{At(0, 0, 0, 0), true}}, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const monitors::Arrangement a = monitors::Arrange(c.list);
+        EXPECT_EQ(a.found, c.found);
+        if (c.found) {
+            EXPECT_EQ(Describe(a.primary), c.primary);
+        }
+        EXPECT_EQ(Describe(a.others), c.others);
+    }
+}
+
+TEST(MonitorCopies, ShowTheFrameWhereItLeavesTheDesktopAndTheirOwnDesktopElsewhere) {
+    // A 3 x 2 frame over its desktop D: a ball at (0, 0), a black footprint
+    // at (2, 1), the rest the desktop.  The copy is 4 x 3, wider and taller
+    // than the frame, over its own desktop O.
+    const std::vector<uint32_t> desktop = {0x10, 0x11, 0x12,  //
+                                           0x13, 0x14, 0x15};
+    // The frame has a padding column: its stride is 4.
+    const std::vector<uint32_t> frame = {kBall, 0x11, 0x12,   0xEE,  //
+                                         0x13,  0x14, kBlack, 0xEE};
+    const std::vector<uint32_t> own = {0x20, 0x21, 0x22, 0x23,  //
+                                       0x24, 0x25, 0x26, 0x27,  //
+                                       0x28, 0x29, 0x2A, 0x2B};
+    std::vector<uint32_t> out(12, 0xDEAD);
+    monitors::ComposeCopy(frame.data(), 4, desktop.data(), 3, 2, own.data(), out.data(), 4, 4, 3,
+                          backend::Rect{0, 0, 4, 3});
+    const std::vector<uint32_t> expected = {kBall, 0x21, 0x22,   0x23,  //
+                                            0x24,  0x25, kBlack, 0x27,  //
+                                            0x28,  0x29, 0x2A,   0x2B};
+    EXPECT_EQ(out, expected);
+}
+
+TEST(MonitorCopies, TouchOnlyTheRectangleInsideTheCopy) {
+    const std::vector<uint32_t> desktop(4, 0x10), frame(4, kBall), own(4, 0x20);
+    std::vector<uint32_t> out(4, 0xDEAD);
+    // Rows of 2; the rectangle reaches past the copy's right and bottom.
+    monitors::ComposeCopy(frame.data(), 2, desktop.data(), 2, 2, own.data(), out.data(), 2, 2, 2,
+                          backend::Rect{1, 1, 5, 5});
+    EXPECT_EQ(out, (std::vector<uint32_t>{0xDEAD, 0xDEAD, 0xDEAD, kBall}));
+}
