@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,26 +29,34 @@ constexpr uint32_t kBall = 0xFF00FF, kGreen = 0x00FF00;
 
 // ---- a private X server --------------------------------------------------
 
-// Starts args[0] (looked up in PATH) with stdout and stderr to /dev/null
-// and, when given, outFd as its descriptor 3; its pid, or -1.
-pid_t Spawn(const std::vector<std::string>& args, int outFd = -1) {
+// Starts args[0] (looked up in PATH) with stdout and stderr to /dev/null,
+// DISPLAY set to display when one is given, and outFd, when given, as its
+// descriptor 3; its pid, or -1.
+pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, const std::string& display = "") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The test's own environment is left as it is.
+    const std::string displayVariable = "DISPLAY=" + display;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (display.empty() || strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    if (!display.empty()) env.push_back(const_cast<char*>(displayVariable.c_str()));
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 3);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }
 
-// Runs args to their end: the exit status, or -1.
-int Run(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args);
+// Runs args on display to their end: the exit status, or -1.
+int Run(const std::vector<std::string>& args, const std::string& display) {
+    const pid_t pid = Spawn(args, -1, display);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
@@ -78,11 +87,10 @@ public:
         if (number.empty()) return;
         name_ = ":" + number;
         // kelvora-x11 lays out the monitors as the end-to-end tests do.
-        setenv("DISPLAY", name_.c_str(), 1);
         if (!monitors.empty()) {
             std::vector<std::string> args = {KELVORA_BINARY_DIR "/kelvora-x11", "set-monitors"};
             args.insert(args.end(), monitors.begin(), monitors.end());
-            if (Run(args) != 0) return;
+            if (Run(args, name_) != 0) return;
         }
         display_ = XOpenDisplay(name_.c_str());
     }
