@@ -1,9 +1,12 @@
 // Windows-1252, the character set of every text the application handles:
 // bytes 0x80-0x9F hold typographic characters, the rest are Latin-1.  One
-// table serves the glyph look-up of text and the typed characters of input.
+// table serves the glyph look-up of text and the typed characters of input,
+// and the conversions to and from the UTF-8 of the desktop (titles, typed
+// text, the clipboard).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -30,5 +33,12 @@ inline int UnicodeToCp1252(uint32_t codePoint) {
         if (kCp1252High[i] == codePoint) return 0x80 + i;
     return -1;
 }
+
+// UTF-8 text as Windows-1252 bytes; characters the code page lacks, and
+// malformed sequences, are dropped.
+std::string Utf8ToWindows1252(const char* text);
+// Windows-1252 bytes as UTF-8; the five unassigned bytes become their C1
+// controls, which no font shows.
+std::string Windows1252ToUtf8(const char* text);
 
 }  // namespace platform

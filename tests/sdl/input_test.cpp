@@ -1,5 +1,5 @@
 // The SDL backend's input tables: virtual keys, the characters keys type, and
-// typed text in Windows-1252.  The event loop around them is exercised under
+// the modifiers under which text counts.  The event loop around them is exercised under
 // Xvfb by the end-to-end tests.
 #include <gtest/gtest.h>
 
@@ -71,48 +71,6 @@ TEST(SdlInput, ControlCharactersAndModifiers) {
     EXPECT_FALSE(sdl::TypesText(KMOD_LCTRL));
     // AltGr types the third level of many layouts (an at sign, a euro).
     EXPECT_TRUE(sdl::TypesText(KMOD_RALT));
-}
-
-TEST(SdlInput, TextInWindows1252) {
-    struct Case {
-        const char* utf8;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a", "a"},
-        {"Ab1 ", "Ab1 "},
-        {"\xC2\xA3", "\xA3"},                     // pound sign
-        {"\xC3\xBF", "\xFF"},                     // y with diaeresis
-        {"\xE2\x82\xAC", "\x80"},                 // euro sign
-        {"\xE2\x80\x94\xC5\xB8", "\x97\x9F"},     // em dash, Y with diaeresis
-        {"\xC2\x85", ""},                         // a C1 control, not a character
-        {"\xE2\x98\x83", ""},                     // a snowman: not in the code page
-        {"\xF0\x9F\x98\x80x", "x"},               // four-byte form, then a letter
-        {"\xC3", ""},                             // cut short at the end
-        {"\xC3z", "z"},                           // cut short before a letter
-        {"\x80\xBFq", "q"},                       // stray continuation bytes
-        {"\xC1\x81", ""},                         // overlong 'A'
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(sdl::Utf8ToWindows1252(c.utf8), c.expected) << "input " << c.utf8;
-}
-
-TEST(SdlInput, Windows1252TextBecomesUtf8AndBack) {
-    struct Case {
-        const char* cp1252;
-        const char* utf8;
-    };
-    const Case cases[] = {
-        {"Kelvora Setup", "Kelvora Setup"},
-        {"\xA3 2.50", "\xC2\xA3 2.50"},         // pound sign
-        {"\x80", "\xE2\x82\xAC"},              // euro sign
-        {"\x97\x9F", "\xE2\x80\x94\xC5\xB8"},  // em dash, Y with diaeresis
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(sdl::Windows1252ToUtf8(c.cp1252), c.utf8) << "input " << c.cp1252;
-        EXPECT_EQ(sdl::Utf8ToWindows1252(c.utf8), c.cp1252) << "back from " << c.utf8;
-    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/common/cp1252.h"
 #include "platform/backend/sdl/sdl_monitors.h"
 #include "platform/backend/sdl/x11_display_loss.h"
 #include "platform/backend/sdl/x11_grab.h"
@@ -348,7 +349,7 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
     s.width = spec->kind == backend::SurfaceKind::FullScreen ? g.bounds.w : std::max(spec->width, 1);
     s.height =
         spec->kind == backend::SurfaceKind::FullScreen ? g.bounds.h : std::max(spec->height, 1);
-    s.title = Windows1252ToUtf8(spec->title);
+    s.title = platform::Windows1252ToUtf8(spec->title);
     s.transientFor = spec->transientFor;
     s.modal = spec->modal;
     if (spec->icon) s.icon.assign(spec->icon, spec->icon + 32 * 32);
@@ -392,7 +393,7 @@ void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
 void SetTitle(backend::SurfaceId id, const char* title) {
     Surface* s = Find(id);
     if (!s) return;
-    s->title = Windows1252ToUtf8(title);
+    s->title = platform::Windows1252ToUtf8(title);
     if (s->window && !g.dead) SDL_SetWindowTitle(s->window, s->title.c_str());
 }
 
@@ -513,7 +514,7 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
         case SDL_TEXTINPUT: {
             if (!TypesText(g.keyModifiers)) return false;
             backend::SurfaceId surface = SurfaceOfWindowId(in.text.windowID);
-            for (char c : Utf8ToWindows1252(in.text.text)) QueueText(c, surface);
+            for (char c : platform::Utf8ToWindows1252(in.text.text)) QueueText(c, surface);
             return false;
         }
         case SDL_MOUSEMOTION: {
@@ -670,14 +671,14 @@ void ShowCursor(bool show) {
 
 bool SetClipboard(const char* text) {
     if (!g.open || g.dead) return false;
-    return SDL_SetClipboardText(Windows1252ToUtf8(text).c_str()) == 0;
+    return SDL_SetClipboardText(platform::Windows1252ToUtf8(text).c_str()) == 0;
 }
 
 int GetClipboard(char* buffer, size_t size) {
     if (!g.open || g.dead || !SDL_HasClipboardText()) return -1;
     char* utf8 = SDL_GetClipboardText();
     if (!utf8) return -1;
-    std::string text = Utf8ToWindows1252(utf8);
+    std::string text = platform::Utf8ToWindows1252(utf8);
     SDL_free(utf8);
     if (!buffer || size == 0) return static_cast<int>(text.size());
     const size_t n = std::min(text.size(), size - 1);

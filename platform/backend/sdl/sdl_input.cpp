@@ -2,10 +2,6 @@
 // characters.  See sdl_input.h.
 #include "platform/backend/sdl/sdl_input.h"
 
-#include "platform/common/cp1252.h"
-
-#include <cstdint>
-
 namespace sdl {
 namespace {
 
@@ -97,65 +93,6 @@ char ControlCharacter(SDL_Scancode scancode, Uint16 modifiers) {
         case SDL_SCANCODE_BACKSPACE: return 0x08;
         default: return 0;
     }
-}
-
-std::string Utf8ToWindows1252(const char* text) {
-    std::string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t codePoint;
-        int extra;
-        if (*p < 0x80) {
-            codePoint = *p;
-            extra = 0;
-        } else if ((*p & 0xE0) == 0xC0) {
-            codePoint = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            codePoint = *p & 0x0F;
-            extra = 2;
-        } else if ((*p & 0xF8) == 0xF0) {
-            codePoint = *p & 0x07;
-            extra = 3;
-        } else {
-            ++p;  // a stray continuation byte or an invalid lead byte
-            continue;
-        }
-        ++p;
-        bool valid = true;
-        for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) {
-                valid = false;  // cut short: resume at this byte
-                break;
-            }
-            codePoint = codePoint << 6 | (*p & 0x3F);
-            ++p;
-        }
-        // Overlong forms would let a second spelling of a byte through.
-        static constexpr uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || codePoint < kMinimum[extra]) continue;
-        const int byte = platform::UnicodeToCp1252(codePoint);
-        if (byte >= 0) out.push_back(static_cast<char>(byte));
-    }
-    return out;
-}
-
-std::string Windows1252ToUtf8(const char* text) {
-    std::string out;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
-        const uint32_t c = platform::Cp1252ToUnicode(*p);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
 }
 
 }  // namespace sdl

@@ -1,12 +1,10 @@
 // What SDL's keyboard and text events mean as Windows input: the virtual-key
-// code of a key, the control character a key types, and typed text in the
-// Windows-1252 code page.  Pure functions, so that the tables can be checked
+// code of a key, the control character a key types, and whether typed text
+// counts (platform/common/cp1252.h turns it into Windows-1252).  Pure functions, so that the tables can be checked
 // without a display; the event loop itself is in sdl_backend.cpp.
 #pragma once
 
 #include <SDL2/SDL_keyboard.h>
-
-#include <string>
 
 namespace sdl {
 
@@ -27,12 +25,5 @@ char ControlCharacter(SDL_Scancode scancode, Uint16 modifiers);
 // Ctrl or left Alt are held, which Windows treats as shortcuts; AltGr (right
 // Alt) still types.
 bool TypesText(Uint16 modifiers);
-
-// UTF-8 text as Windows-1252 bytes; characters the code page lacks, and
-// malformed sequences, are dropped.
-std::string Utf8ToWindows1252(const char* text);
-// Windows-1252 bytes as UTF-8 (titles, the clipboard); the five unassigned
-// bytes become their C1 controls, which no font shows.
-std::string Windows1252ToUtf8(const char* text);
 
 }  // namespace sdl
