@@ -295,4 +295,19 @@ TEST_F(X11Input, GermanKeyboardTypesWithAltGrAndDeadKeysTypeNothing) {
     Check(d, cases, std::size(cases));
 }
 
+TEST_F(X11Input, ASecondLayoutOfAnotherScriptKeepsThePositionsLetters) {
+    if (x11test::RunProgram({"setxkbmap", "-display", server_.name(), "us,ru"}) != 0)
+        GTEST_SKIP() << "setxkbmap cannot load the US and Russian layouts";
+    Display* d = Open();
+    ASSERT_NE(d, nullptr);
+    const unsigned russian = 1u << 13;  // the second group, as the event's state has it
+    const Case cases[] = {
+        {XK_a, 0, 'A', "a"},
+        {XK_a, russian, 'A', ""},  // Cyrillic ef: no character of the code page
+        {XK_Escape, russian, 0x1B, "\x1B"},
+        {XK_F5, russian, 0x74, ""},
+    };
+    Check(d, cases, std::size(cases));
+}
+
 }  // namespace

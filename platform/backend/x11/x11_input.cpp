@@ -180,17 +180,20 @@ unsigned ModifiersOf(Display* display, KeySym first, KeySym second, unsigned fal
     return mask ? mask : fallback;
 }
 
+bool NumLockOn(const XKeyEvent& event) {
+    return (event.state & ModifiersOf(event.display, XK_Num_Lock, NoSymbol, Mod2Mask)) != 0;
+}
+
 detail::Modifiers ModifiersOfEvent(const XKeyEvent& event) {
     Display* display = event.display;
     const unsigned altGrMask = ModifiersOf(display, XK_ISO_Level3_Shift, XK_Mode_switch, Mod5Mask);
     // A keymap that puts Alt and AltGr on one modifier has AltGr win.
     const unsigned altMask = ModifiersOf(display, XK_Alt_L, XK_Meta_L, Mod1Mask) & ~altGrMask;
-    const unsigned numLockMask = ModifiersOf(display, XK_Num_Lock, NoSymbol, Mod2Mask);
     detail::Modifiers modifiers;
     modifiers.ctrl = (event.state & ControlMask) != 0;
     modifiers.alt = (event.state & altMask) != 0;
     modifiers.altGr = (event.state & altGrMask) != 0;
-    modifiers.numLock = (event.state & numLockMask) != 0;
+    modifiers.numLock = NumLockOn(event);
     return modifiers;
 }
 
@@ -209,7 +212,7 @@ KeySym LayoutKeysym(XKeyEvent* event) {
 
 int VirtualKey(XKeyEvent* event) {
     if (!event) return kUnknownVk;
-    return detail::VirtualKeyOf(event->keycode, LayoutKeysym(event), ModifiersOfEvent(*event).numLock);
+    return detail::VirtualKeyOf(event->keycode, LayoutKeysym(event), NumLockOn(*event));
 }
 
 int TypedText(XKeyEvent* event, char* out, int size) {
