@@ -1,11 +1,18 @@
-// The kelvora program: the module on a real screen through SDL, behind the
-// command line a Linux user expects (--help, --version, the hack flags of
-// the XScreenSaver daemon, settings for one run).
+// The kelvora program: the module on a real screen, behind the command
+// line a Linux user expects (--help, --version, the hack flags of the
+// XScreenSaver daemon, settings for one run).  The saver itself runs on
+// X11 through our own Xlib backend, which starts in a few milliseconds and
+// costs one wake-up a tick; the configuration dialogs, and any display
+// that is not X11, go through SDL.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_monitors.h"
+#include "platform/backend/x11/x11_backend.h"
 #include "platform/backend/xhack/xhack_backend.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"
@@ -14,6 +21,26 @@
 #include "shell/command_line.h"
 #include "shell/hack.h"
 #include "shell/version.h"
+
+namespace {
+
+// The command lines that run the saver rather than a dialog.
+bool RunsSaver(const std::string& line) {
+    for (const char* saver : {"/s", "-s", "s"})
+        if (strcasecmp(line.c_str(), saver) == 0) return true;
+    return false;
+}
+
+// Our own X11 backend for the saver on an X display; KELVORA_BACKEND=sdl
+// keeps SDL for it too.
+bool UsesOwnX11(const std::string& line) {
+    const char* display = getenv("DISPLAY");
+    const char* chosen = getenv("KELVORA_BACKEND");
+    if (chosen && strcmp(chosen, "sdl") == 0) return false;
+    return RunsSaver(line) && display && *display;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ParsedCommandLine command = ParseCommandLine(argc, argv, getenv("XSCREENSAVER_WINDOW"));
@@ -51,10 +78,17 @@ int main(int argc, char** argv) {
     char section[40], file[13];
     LoadString(0, IDS_SECTION_NAME, section, sizeof section);
     LoadString(0, IDS_INI_FILE, file, sizeof file);
-    sdlmonitors::SetCopies(GetPrivateProfileInt(section, "AllMonitors", 0, file) == 1);
-    backend::Install(sdl::SdlBackend());
+    const bool copies = GetPrivateProfileInt(section, "AllMonitors", 0, file) == 1;
     // Without its display the saver still closes its window, and so keeps
     // the Demoraliser's total; the status is then 3.
-    sdl::OnDisplayLost(&kernel::EndAfterDisplayLoss);
+    if (UsesOwnX11(command.moduleLine)) {
+        x11::SetMonitorCopies(copies);
+        backend::Install(x11::X11Backend());
+        x11::OnDisplayLost(&kernel::EndAfterDisplayLoss);
+    } else {
+        sdlmonitors::SetCopies(copies);
+        backend::Install(sdl::SdlBackend());
+        sdl::OnDisplayLost(&kernel::EndAfterDisplayLoss);
+    }
     return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");
 }

@@ -1,0 +1,869 @@
+// The X11 backend's table (see x11_backend.h).  Each surface is an X
+// window made when the layer asks for it and mapped by its first present,
+// so that it appears with its pixels.  Everything runs on the module's one
+// thread; a signal only writes a byte to a pipe that the event wait
+// watches.  The only round trips are the ones a start or a rare call needs
+// (the atoms, the shared frame, the pointer's place, a grab, the
+// clipboard); a present copies the changed rectangles into the shared
+// frame, asks the server to show them and flushes.
+#include "platform/backend/x11/x11_backend.h"
+
+#include "platform/backend/x11/x11_clipboard.h"
+#include "platform/backend/x11/x11_input.h"
+#include "platform/backend/x11/x11_link.h"
+#include "platform/backend/x11/x11_monitors.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/common/cp1252.h"
+
+namespace x11 {
+namespace {
+
+// A warp's own motion event is recognised for this long; after that a
+// motion onto the same spot is the user's.
+constexpr uint64_t kWarpEchoMs = 1000;
+// A grab the server refuses (another client holds one) is tried again
+// this often, for this long.
+constexpr uint64_t kGrabRetryMs = 100;
+constexpr int kGrabTries = 30;
+
+enum AtomName {
+    kWmProtocols,
+    kWmDeleteWindow,
+    kNetWmName,
+    kUtf8String,
+    kNetWmState,
+    kNetWmStateFullscreen,
+    kNetWmStateAbove,
+    kNetWmStateModal,
+    kNetWmWindowType,
+    kNetWmWindowTypeDialog,
+    kNetWmWindowTypeNormal,
+    kNetWmIcon,
+    kNetWmPid,
+    kNetWmBypassCompositor,
+    kMotifWmHints,
+    kAtomCount
+};
+const char* kAtomNames[kAtomCount] = {
+    "WM_PROTOCOLS",          "WM_DELETE_WINDOW",         "_NET_WM_NAME",
+    "UTF8_STRING",           "_NET_WM_STATE",            "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_ABOVE",   "_NET_WM_STATE_MODAL",      "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ICON",
+    "_NET_WM_PID",           "_NET_WM_BYPASS_COMPOSITOR", "_MOTIF_WM_HINTS",
+};
+
+struct Surface {
+    backend::SurfaceKind kind = backend::SurfaceKind::Window;
+    int x = 0, y = 0, width = 0, height = 0;  // screen (the primary monitor's), as the layer asked
+    backend::SurfaceId transientFor = 0;
+    Window window = 0;
+    bool shown = false;   // mapped by a present
+    bool mapped = false;  // the server says it is
+    bool raisePending = false;
+    bool inputHeld = false;  // the keyboard and pointer wanted while shown
+    bool grabbed = false;
+    int grabTries = 0;
+    uint64_t grabRetryAt = 0;
+    bool reparented = false;  // a window manager framed it: real ConfigureNotify positions are the frame's
+};
+
+struct State {
+    Display* display = nullptr;
+    bool dead = false;  // the display went away: no Xlib call any more
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool hostRgb = false;
+    GC gc = nullptr;
+    Atom atoms[kAtomCount] = {};
+    x11monitors::Bounds bounds;  // the primary monitor, in root coordinates
+    int dpi = 0;
+
+    std::map<backend::SurfaceId, Surface> surfaces;
+    backend::SurfaceId nextId = 1;
+    backend::SurfaceId fullScreen = 0;
+    backend::SurfaceId focused = 0;
+    // The full-screen surface's picture as last presented, in memory the
+    // server reads as well.
+    x11link::SharedFrame frame;
+
+    bool cursorShown = true;
+    Cursor blank = 0;
+    bool warpPending = false;
+    int warpX = 0, warpY = 0;  // screen pixels
+    uint64_t warpTime = 0;
+
+    Window selectionOwner = 0;  // an unmapped window for the clipboard
+    std::set<unsigned> keysDown;
+    std::deque<backend::Event> pending;
+
+    int signals = -1;
+    // What the last wait found ready: the pipe and the socket are read only
+    // then, so that a tick that merely timed out costs no reads.
+    bool signalsReady = true;
+    bool displayReady = true;
+};
+
+State g;
+void (*g_displayLost)() = nullptr;
+
+void Log(const char* what, const char* reason) { fprintf(stderr, "kelvora: %s: %s\n", what, reason); }
+
+Surface* Find(backend::SurfaceId id) {
+    auto it = g.surfaces.find(id);
+    return it == g.surfaces.end() ? nullptr : &it->second;
+}
+
+backend::SurfaceId SurfaceOf(Window window) {
+    for (auto& [id, s] : g.surfaces)
+        if (s.window == window) return id;
+    return 0;
+}
+
+std::string Utf8Of(const char* text) {
+    std::string out;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
+        uint32_t c = platform::Cp1252ToUnicode(*p);
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | c >> 6));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | c >> 12));
+            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// ---- the end of the display ------------------------------------------------
+
+[[noreturn]] void DisplayLost() {
+    g.dead = true;
+    Log("the display went away", "closing");
+    if (g_displayLost) g_displayLost();
+    _exit(3);
+}
+
+int OnIoError(Display*) {
+    // A second call comes from an Xlib call made while the first one is
+    // being handled; nothing more can be done for it.
+    static bool handling = false;
+    if (handling) _exit(3);
+    handling = true;
+    DisplayLost();
+}
+
+void Terminate() {
+    backend::Event event;
+    event.kind = backend::EventKind::Terminate;
+    g.pending.push_back(event);
+}
+
+// ---- windows --------------------------------------------------------------
+
+void SetTitleProperties(Window window, const char* title) {
+    // WM_NAME is Latin-1, which Windows-1252 is outside 0x80-0x9F.
+    std::string latin1;
+    for (const char* p = title ? title : ""; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        latin1.push_back(c >= 0x80 && c < 0xA0 ? '?' : char(c));
+    }
+    XChangeProperty(g.display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+    std::string utf8 = Utf8Of(title);
+    XChangeProperty(g.display, window, g.atoms[kNetWmName], g.atoms[kUtf8String], 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
+                    int(utf8.size()));
+}
+
+void SetAtoms(Window window, Atom property, std::initializer_list<Atom> values) {
+    std::vector<long> list(values.begin(), values.end());
+    XChangeProperty(g.display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
+}
+
+void SetIcon(Window window, const uint32_t* icon) {
+    if (!icon) return;
+    // Format 32 properties travel as longs in Xlib.
+    std::vector<long> data(2 + 32 * 32);
+    data[0] = data[1] = 32;
+    for (int i = 0; i < 32 * 32; ++i) data[2 + i] = long(icon[i]);
+    XChangeProperty(g.display, window, g.atoms[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+}
+
+Cursor CurrentCursor() {
+    if (g.cursorShown) return 0;
+    if (!g.blank) {
+        static const char nothing[1] = {0};
+        Pixmap pixmap = XCreateBitmapFromData(g.display, g.root, nothing, 1, 1);
+        XColor black = {};
+        g.blank = XCreatePixmapCursor(g.display, pixmap, pixmap, &black, &black, 0, 0);
+        XFreePixmap(g.display, pixmap);
+    }
+    return g.blank;
+}
+
+void ApplyCursor(Window window) {
+    if (Cursor cursor = CurrentCursor())
+        XDefineCursor(g.display, window, cursor);
+    else
+        XUndefineCursor(g.display, window);
+}
+
+Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
+    XSetWindowAttributes attributes = {};
+    unsigned long mask = CWBorderPixel | CWEventMask | CWBackPixmap;
+    // Nothing is drawn by the server when the window appears: its first
+    // present follows at once, and the screen shows what it showed until then.
+    attributes.background_pixmap = 0;
+    attributes.border_pixel = 0;
+    attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | FocusChangeMask | ExposureMask |
+                            StructureNotifyMask;
+    if (s.kind == backend::SurfaceKind::Popup) {
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        mask |= CWOverrideRedirect | CWSaveUnder;
+    }
+    Window window = XCreateWindow(g.display, g.root, g.bounds.x + s.x, g.bounds.y + s.y,
+                                  unsigned(s.width), unsigned(s.height), 0, g.depth, InputOutput,
+                                  g.visual, mask, &attributes);
+    if (!window) return 0;
+    SetTitleProperties(window, spec.title);
+    XClassHint cls;
+    cls.res_name = const_cast<char*>("kelvora");
+    cls.res_class = const_cast<char*>("Kelvora");
+    XSetClassHint(g.display, window, &cls);
+    XWMHints hints = {};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(g.display, window, &hints);
+    XSizeHints size = {};
+    size.flags = PPosition | PSize | USPosition | USSize;
+    size.x = g.bounds.x + s.x;
+    size.y = g.bounds.y + s.y;
+    size.width = s.width;
+    size.height = s.height;
+    if (s.kind == backend::SurfaceKind::Window) {
+        // Our windows have the sizes their templates give them.
+        size.flags |= PMinSize | PMaxSize;
+        size.min_width = size.max_width = s.width;
+        size.min_height = size.max_height = s.height;
+    }
+    XSetWMNormalHints(g.display, window, &size);
+    Atom protocols[] = {g.atoms[kWmDeleteWindow]};
+    XSetWMProtocols(g.display, window, protocols, 1);
+    long pid = long(getpid());
+    XChangeProperty(g.display, window, g.atoms[kNetWmPid], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    SetIcon(window, spec.icon);
+    switch (s.kind) {
+    case backend::SurfaceKind::FullScreen: {
+        // Full screen by the desktop's rules keeps panels and docks below
+        // it; it already covers the monitor, so nothing moves when the
+        // window manager grants it.
+        SetAtoms(window, g.atoms[kNetWmState],
+                 {g.atoms[kNetWmStateFullscreen], g.atoms[kNetWmStateAbove]});
+        long bypass = 1;
+        XChangeProperty(g.display, window, g.atoms[kNetWmBypassCompositor], XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
+        // No frame, for window managers that do not know the state.
+        long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(g.display, window, g.atoms[kMotifWmHints], g.atoms[kMotifWmHints], 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
+        break;
+    }
+    case backend::SurfaceKind::Window: {
+        Surface* owner = Find(s.transientFor);
+        if (owner && owner->window) {
+            XSetTransientForHint(g.display, window, owner->window);
+            SetAtoms(window, g.atoms[kNetWmWindowType], {g.atoms[kNetWmWindowTypeDialog]});
+        } else {
+            SetAtoms(window, g.atoms[kNetWmWindowType], {g.atoms[kNetWmWindowTypeNormal]});
+        }
+        if (spec.modal) SetAtoms(window, g.atoms[kNetWmState], {g.atoms[kNetWmStateModal]});
+        break;
+    }
+    case backend::SurfaceKind::Popup: break;
+    }
+    ApplyCursor(window);
+    return window;
+}
+
+void Focus(Surface& s) {
+    if (!s.mapped || s.kind == backend::SurfaceKind::Popup) return;
+    // Where no window manager hands out the focus, the window takes it; a
+    // window not yet viewable is refused, which is only noted.
+    XSetInputFocus(g.display, s.window, RevertToParent, CurrentTime);
+}
+
+void TryGrab(Surface& s) {
+    if (!s.inputHeld || s.grabbed || !s.mapped || s.grabTries >= kGrabTries) return;
+    uint64_t now = x11link::MonotonicMs();
+    if (now < s.grabRetryAt) return;
+    ++s.grabTries;
+    s.grabRetryAt = now + kGrabRetryMs;
+    int keyboard = XGrabKeyboard(g.display, s.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    int pointer = XGrabPointer(g.display, s.window, True,
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    if (keyboard == GrabSuccess && pointer == GrabSuccess) {
+        s.grabbed = true;
+        return;
+    }
+    if (keyboard == GrabSuccess) XUngrabKeyboard(g.display, CurrentTime);
+    if (pointer == GrabSuccess) XUngrabPointer(g.display, CurrentTime);
+    if (s.grabTries == kGrabTries) Log("cannot hold the keyboard and the pointer", "another program holds them");
+}
+
+void Ungrab(Surface& s) {
+    if (!s.grabbed) return;
+    XUngrabKeyboard(g.display, CurrentTime);
+    XUngrabPointer(g.display, CurrentTime);
+    s.grabbed = false;
+}
+
+// The pointer's real place, reported as a movement when the full-screen
+// window first shows: until the user moves it, the layer would otherwise
+// take the pointer to stand at the screen's centre, and the window under
+// it would not be told to set its cursor (the saver hides it).
+void ReportPointer() {
+    Window rootReturn, child;
+    int rootX, rootY, winX, winY;
+    unsigned mask;
+    if (!XQueryPointer(g.display, g.root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask))
+        return;
+    backend::Event event;
+    event.kind = backend::EventKind::MouseMove;
+    event.surface = g.fullScreen;
+    event.x = rootX - g.bounds.x;
+    event.y = rootY - g.bounds.y;
+    g.pending.push_back(event);
+}
+
+// ---- the table ------------------------------------------------------------
+
+bool Open(int* width, int* height, char* error, size_t errorSize) {
+    const char* name = getenv("DISPLAY");
+    if (!name || !*name) {
+        snprintf(error, errorSize, "no display to show on (DISPLAY is not set)");
+        return false;
+    }
+    g = State{};
+    g.signals = x11link::WatchSignals(false);
+    if (g.signals < 0) {
+        snprintf(error, errorSize, "cannot watch for signals");
+        return false;
+    }
+    g.display = XOpenDisplay(nullptr);
+    if (!g.display) {
+        snprintf(error, errorSize, "cannot open the display \"%s\"", name);
+        return false;
+    }
+    x11link::NoteErrors(true);
+    XSetIOErrorHandler(OnIoError);
+    const int screen = DefaultScreen(g.display);
+    g.root = RootWindow(g.display, screen);
+    g.visual = DefaultVisual(g.display, screen);
+    g.depth = DefaultDepth(g.display, screen);
+    if (!g.visual || g.visual->c_class != TrueColor) {
+        snprintf(error, errorSize, "the display \"%s\" does not have a TrueColor visual", name);
+        XCloseDisplay(g.display);
+        g.display = nullptr;
+        return false;
+    }
+    g.hostRgb = x11link::HostOrderRgb(g.display, g.visual, g.depth);
+    XInternAtoms(g.display, const_cast<char**>(kAtomNames), kAtomCount, False, g.atoms);
+    g.bounds = x11monitors::Primary(g.display);
+    // Held keys repeat as presses alone, so that a repeat is told from a
+    // new press.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(g.display, True, &detectable);
+    if (const char* value = XGetDefault(g.display, "Xft", "dpi")) {
+        char* end = nullptr;
+        double d = strtod(value, &end);
+        if (end != value && d >= 24 && d <= 1000) g.dpi = int(d + 0.5);
+    }
+    g.gc = XCreateGC(g.display, g.root, 0, nullptr);
+    *width = g.bounds.width;
+    *height = g.bounds.height;
+    return true;
+}
+
+bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
+    if (g.dead || !g.display) return false;
+    width = std::min(width, g.bounds.width);
+    height = std::min(height, g.bounds.height);
+    bool got = false;
+    // The full-screen surface's frame is made here when it can be: the
+    // desktop is read straight into it, and it then holds what the screen
+    // shows under the window that is about to cover it.
+    if (width == g.bounds.width && height == g.bounds.height &&
+        g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
+        got = g.frame.Read(g.display, g.root, g.bounds.x, g.bounds.y, pixels, stride);
+    if (!got) {
+        x11link::TakeError();
+        XImage* image = XGetImage(g.display, g.root, g.bounds.x, g.bounds.y, unsigned(width),
+                                  unsigned(height), AllPlanes, ZPixmap);
+        if (!image || x11link::TakeError()) {
+            if (image) XDestroyImage(image);
+            Log("no desktop picture", "the server refused to read the screen");
+            return false;
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[ptrdiff_t(y) * stride + x] = x11link::PixelToRgb(XGetPixel(image, x, y), g.visual);
+        XDestroyImage(image);
+    }
+    x11monitors::NoteDesktop(g.display, pixels, width, height, stride);
+    return true;
+}
+
+backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
+    if (!g.display || g.dead || !spec) return 0;
+    Surface s;
+    s.kind = spec->kind;
+    if (s.kind == backend::SurfaceKind::FullScreen) {
+        if (g.fullScreen) return 0;
+        s.width = g.bounds.width;
+        s.height = g.bounds.height;
+    } else {
+        s.x = spec->x;
+        s.y = spec->y;
+        s.width = std::max(spec->width, 1);
+        s.height = std::max(spec->height, 1);
+    }
+    s.transientFor = spec->transientFor;
+    s.window = MakeWindow(*spec, s);
+    if (!s.window) {
+        Log("cannot create a window", "the server refused");
+        return 0;
+    }
+    backend::SurfaceId id = g.nextId++;
+    if (s.kind == backend::SurfaceKind::FullScreen) g.fullScreen = id;
+    g.surfaces.emplace(id, s);
+    return id;
+}
+
+void DestroySurface(backend::SurfaceId id) {
+    Surface* s = Find(id);
+    if (!s) return;
+    if (!g.dead) {
+        Ungrab(*s);
+        if (id == g.fullScreen) x11monitors::Uncover(g.display);
+        // A pop-up that had the keyboard gives it back to the window it
+        // was opened for: without a window manager nobody else would.
+        Surface* owner = Find(s->transientFor);
+        XDestroyWindow(g.display, s->window);
+        if (g.focused == id && owner && owner->mapped) Focus(*owner);
+        XFlush(g.display);
+    }
+    if (g.focused == id) g.focused = 0;
+    if (id == g.fullScreen) {
+        g.fullScreen = 0;
+        if (g.dead) g.frame.Abandon(); else g.frame.Destroy(g.display);
+    }
+    g.surfaces.erase(id);
+}
+
+void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
+    Surface* s = Find(id);
+    if (!s || s->kind == backend::SurfaceKind::FullScreen || g.dead) return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const bool sized = width != s->width || height != s->height;
+    s->x = x;
+    s->y = y;
+    s->width = width;
+    s->height = height;
+    if (sized && s->kind == backend::SurfaceKind::Window) {
+        XSizeHints size = {};
+        size.flags = PPosition | PSize | USPosition | USSize | PMinSize | PMaxSize;
+        size.x = g.bounds.x + x;
+        size.y = g.bounds.y + y;
+        size.width = size.min_width = size.max_width = width;
+        size.height = size.min_height = size.max_height = height;
+        XSetWMNormalHints(g.display, s->window, &size);
+    }
+    XMoveResizeWindow(g.display, s->window, g.bounds.x + x, g.bounds.y + y, unsigned(width),
+                      unsigned(height));
+}
+
+void SetTitle(backend::SurfaceId id, const char* title) {
+    Surface* s = Find(id);
+    if (!s || g.dead) return;
+    SetTitleProperties(s->window, title);
+}
+
+void RaiseSurface(backend::SurfaceId id) {
+    Surface* s = Find(id);
+    if (!s || g.dead) return;
+    if (!s->shown) {
+        s->raisePending = true;  // raised as it appears
+        return;
+    }
+    XRaiseWindow(g.display, s->window);
+    Focus(*s);
+}
+
+// The first present: the window appears with all its pixels.
+void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride) {
+    s.shown = true;
+    s.raisePending = false;
+    XMapRaised(g.display, s.window);
+    backend::Rect whole = {0, 0, s.width, s.height};
+    if (id == g.fullScreen) {
+        if (g.frame.Create(g.display, g.visual, g.depth, s.width, s.height))
+            g.frame.Put(g.display, s.window, g.gc, pixels, stride, whole);
+        else
+            x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb,
+                                      pixels, stride, whole);
+        x11monitors::Cover(g.display, CurrentCursor());
+        ReportPointer();
+    } else {
+        x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb, pixels,
+                                  stride, whole);
+    }
+}
+
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+             int count) {
+    Surface* s = Find(id);
+    if (!s || g.dead || !pixels) return;
+    if (!s->shown) {
+        Show(id, *s, pixels, stride);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            backend::Rect r = rects[i];
+            r.left = std::max(r.left, 0);
+            r.top = std::max(r.top, 0);
+            r.right = std::min(r.right, s->width);
+            r.bottom = std::min(r.bottom, s->height);
+            if (r.left >= r.right || r.top >= r.bottom) continue;
+            if (id == g.fullScreen && g.frame.Ready())
+                g.frame.Put(g.display, s->window, g.gc, pixels, stride, r);
+            else
+                x11link::PutThroughSocket(g.display, s->window, g.gc, g.visual, g.depth,
+                                          g.hostRgb, pixels, stride, r);
+        }
+        if (id == g.fullScreen) x11monitors::Present(g.display, pixels, stride, rects, count);
+        TryGrab(*s);
+    }
+    XFlush(g.display);
+    if (id == g.fullScreen) x11link::ReportFirstFrame();
+}
+
+uint64_t NowMs() { return x11link::MonotonicMs(); }
+
+int64_t CalendarTime() { return int64_t(time(nullptr)); }
+
+void Queue(backend::EventKind kind, backend::SurfaceId surface, int x = 0, int y = 0) {
+    backend::Event event;
+    event.kind = kind;
+    event.surface = surface;
+    event.x = x;
+    event.y = y;
+    g.pending.push_back(event);
+}
+
+// A pointer event's surface and its point there: over another monitor's
+// covering window, the pointer is where it is seen from the saver's.
+backend::SurfaceId PointerSurface(Window window, int* x, int* y) {
+    if (x11monitors::ToPrimary(window, x, y)) return g.fullScreen;
+    return SurfaceOf(window);
+}
+
+void Translate(XEvent& in) {
+    using backend::EventKind;
+    if (x11clipboard::HandleEvent(g.display, in)) return;
+    switch (in.type) {
+    case KeyPress:
+    case KeyRelease: {
+        backend::Event event;
+        event.surface = SurfaceOf(in.xkey.window);
+        event.vk = x11input::VirtualKey(&in.xkey);
+        if (in.type == KeyPress) {
+            event.kind = EventKind::KeyDown;
+            event.repeat = !g.keysDown.insert(in.xkey.keycode).second;
+            g.pending.push_back(event);
+            char text[16];
+            int n = x11input::TypedText(&in.xkey, text, int(sizeof text));
+            for (int i = 0; i < n; ++i) {
+                backend::Event typed;
+                typed.kind = EventKind::Text;
+                typed.surface = event.surface;
+                typed.text = text[i];
+                g.pending.push_back(typed);
+            }
+        } else {
+            g.keysDown.erase(in.xkey.keycode);
+            event.kind = EventKind::KeyUp;
+            g.pending.push_back(event);
+        }
+        return;
+    }
+    case MotionNotify: {
+        int x = in.xmotion.x, y = in.xmotion.y;
+        backend::SurfaceId surface = PointerSurface(in.xmotion.window, &x, &y);
+        if (!surface) return;
+        if (g.warpPending) {
+            const bool echo = in.xmotion.x_root - g.bounds.x == g.warpX &&
+                              in.xmotion.y_root - g.bounds.y == g.warpY;
+            if (echo || x11link::MonotonicMs() - g.warpTime > kWarpEchoMs) g.warpPending = false;
+            // The layer makes its own movement message for a warp.
+            if (echo) return;
+        }
+        Queue(EventKind::MouseMove, surface, x, y);
+        return;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        int button;
+        switch (in.xbutton.button) {
+        case Button1: button = 0; break;
+        case Button3: button = 1; break;
+        case Button2: button = 2; break;
+        default: return;  // the wheel and extra buttons: the original had none
+        }
+        int x = in.xbutton.x, y = in.xbutton.y;
+        backend::SurfaceId surface = PointerSurface(in.xbutton.window, &x, &y);
+        if (!surface) return;
+        Queue(in.type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, surface, x, y);
+        g.pending.back().button = button;
+        return;
+    }
+    case FocusIn:
+    case FocusOut: {
+        // A grab's own focus changes, and those about the pointer or a
+        // child, are no change of the window's focus.
+        if (in.xfocus.mode == NotifyGrab || in.xfocus.mode == NotifyUngrab ||
+            in.xfocus.detail == NotifyPointer || in.xfocus.detail == NotifyInferior)
+            return;
+        backend::SurfaceId surface = SurfaceOf(in.xfocus.window);
+        if (!surface) return;
+        if (in.type == FocusIn) {
+            if (g.focused == surface) return;
+            g.focused = surface;
+            Queue(EventKind::FocusGained, surface);
+        } else {
+            if (g.focused != surface) return;
+            g.focused = 0;
+            Queue(EventKind::FocusLost, surface);
+        }
+        return;
+    }
+    case ClientMessage:
+        if (in.xclient.message_type == g.atoms[kWmProtocols] && in.xclient.format == 32 &&
+            Atom(in.xclient.data.l[0]) == g.atoms[kWmDeleteWindow])
+            if (backend::SurfaceId surface = SurfaceOf(in.xclient.window))
+                Queue(EventKind::CloseRequest, surface);
+        return;
+    case MapNotify: {
+        backend::SurfaceId id = SurfaceOf(in.xmap.window);
+        Surface* s = Find(id);
+        if (!s) return;
+        s->mapped = true;
+        Focus(*s);
+        TryGrab(*s);
+        return;
+    }
+    case UnmapNotify:
+        if (Surface* s = Find(SurfaceOf(in.xunmap.window))) s->mapped = false;
+        return;
+    case ReparentNotify:
+        if (Surface* s = Find(SurfaceOf(in.xreparent.window))) s->reparented = in.xreparent.parent != g.root;
+        return;
+    case ConfigureNotify: {
+        backend::SurfaceId id = SurfaceOf(in.xconfigure.window);
+        Surface* s = Find(id);
+        if (!s || s->kind != backend::SurfaceKind::Window) return;
+        // A framed window's real notices give its place in the frame; the
+        // window manager's own (sent) ones give its place on the screen.
+        if (s->reparented && !in.xconfigure.send_event) return;
+        const int x = in.xconfigure.x - g.bounds.x, y = in.xconfigure.y - g.bounds.y;
+        if (x == s->x && y == s->y) return;  // where we put it
+        s->x = x;
+        s->y = y;
+        Queue(EventKind::Moved, id, x, y);
+        return;
+    }
+    case Expose: {
+        if (x11monitors::HandleExpose(g.display, in.xexpose)) return;
+        backend::SurfaceId id = SurfaceOf(in.xexpose.window);
+        if (!id) return;
+        if (id == g.fullScreen && g.frame.Ready()) {
+            // The frame still holds what was presented.
+            g.frame.Show(g.display, in.xexpose.window, g.gc,
+                         backend::Rect{in.xexpose.x, in.xexpose.y, in.xexpose.x + in.xexpose.width,
+                                       in.xexpose.y + in.xexpose.height});
+            return;
+        }
+        if (in.xexpose.count == 0) Queue(EventKind::Exposed, id);
+        return;
+    }
+    default: return;
+    }
+}
+
+bool WaitEvent(uint64_t deadline, backend::Event* event) {
+    for (;;) {
+        if (!g.pending.empty()) {
+            *event = g.pending.front();
+            g.pending.pop_front();
+            return true;
+        }
+        if (g.dead || !g.display) {
+            *event = backend::Event{};
+            event->kind = backend::EventKind::Terminate;
+            return true;
+        }
+        if (g.signalsReady && x11link::SignalCame()) Terminate();
+        g.signalsReady = false;
+        // Events already read (a reply's wait reads them too) are taken
+        // without a call to the server; the socket is read only when it
+        // has something.
+        XFlush(g.display);
+        if (g.displayReady) XEventsQueued(g.display, QueuedAfterReading);
+        g.displayReady = false;
+        while (XEventsQueued(g.display, QueuedAlready)) {
+            XEvent x;
+            XNextEvent(g.display, &x);
+            Translate(x);
+        }
+        if (!g.pending.empty()) continue;
+        const uint64_t now = x11link::MonotonicMs();
+        if (deadline != backend::kNoDeadline && now >= deadline) return false;
+        pollfd fds[2] = {{g.signals, POLLIN, 0}, {ConnectionNumber(g.display), POLLIN, 0}};
+        int timeout = -1;
+        if (deadline != backend::kNoDeadline) timeout = int(std::min<uint64_t>(deadline - now, 60000));
+        int ready = poll(fds, 2, timeout);
+        if (ready < 0 && errno != EINTR) {
+            Log("cannot wait for input", strerror(errno));
+            Terminate();
+            continue;
+        }
+        g.signalsReady = ready < 0 || (fds[0].revents & POLLIN);
+        g.displayReady = ready < 0 || (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
+    }
+}
+
+void SetCursorPos(int x, int y) {
+    if (!g.display || g.dead) return;
+    Window rootReturn, child;
+    int rootX, rootY, winX, winY;
+    unsigned mask;
+    // The pointer does not move, so no motion event will come to swallow.
+    if (XQueryPointer(g.display, g.root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask) &&
+        rootX == g.bounds.x + x && rootY == g.bounds.y + y)
+        return;
+    XWarpPointer(g.display, 0, g.root, 0, 0, 0, 0, g.bounds.x + x, g.bounds.y + y);
+    XFlush(g.display);
+    g.warpPending = true;
+    g.warpX = x;
+    g.warpY = y;
+    g.warpTime = x11link::MonotonicMs();
+}
+
+void ShowCursor(bool show) {
+    if (g.cursorShown == show) return;
+    g.cursorShown = show;
+    if (!g.display || g.dead) return;
+    for (auto& [id, s] : g.surfaces) ApplyCursor(s.window);
+    x11monitors::SetCursor(g.display, CurrentCursor());
+    XFlush(g.display);
+}
+
+Window SelectionOwner() {
+    if (!g.selectionOwner) {
+        XSetWindowAttributes attributes = {};
+        g.selectionOwner = XCreateWindow(g.display, g.root, -10, -10, 1, 1, 0, 0, InputOnly,
+                                         CopyFromParent, 0, &attributes);
+    }
+    return g.selectionOwner;
+}
+
+bool SetClipboard(const char* text) {
+    if (!g.display || g.dead) return false;
+    return x11clipboard::Set(g.display, SelectionOwner(), text ? text : "");
+}
+
+int GetClipboard(char* buffer, size_t size) {
+    if (!g.display || g.dead) return -1;
+    return x11clipboard::Get(g.display, SelectionOwner(), buffer, size);
+}
+
+int DisplayDpi() { return g.dpi; }
+
+void Close() {
+    if (g.display && !g.dead) {
+        x11monitors::Uncover(g.display);
+        for (auto& [id, s] : g.surfaces) {
+            Ungrab(s);
+            XDestroyWindow(g.display, s.window);
+        }
+        g.frame.Destroy(g.display);
+        x11clipboard::Forget();
+        if (g.selectionOwner) XDestroyWindow(g.display, g.selectionOwner);
+        if (g.blank) XFreeCursor(g.display, g.blank);
+        XFreeGC(g.display, g.gc);
+        XCloseDisplay(g.display);
+    } else {
+        g.frame.Abandon();
+    }
+    g.surfaces.clear();
+    g.display = nullptr;
+}
+
+void GrabInput(backend::SurfaceId id, bool grab) {
+    Surface* s = Find(id);
+    if (!s || g.dead) return;
+    s->inputHeld = grab;
+    if (grab) {
+        s->grabTries = 0;
+        s->grabRetryAt = 0;
+        TryGrab(*s);
+    } else {
+        Ungrab(*s);
+    }
+    XFlush(g.display);
+}
+
+const backend::Backend kBackend = {
+    "x11",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
+    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
+    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
+    Close,        GrabInput,
+};
+
+}  // namespace
+
+const backend::Backend* X11Backend() { return &kBackend; }
+
+void OnDisplayLost(void (*handler)()) { g_displayLost = handler; }
+
+void SetMonitorCopies(bool copies) { x11monitors::SetCopies(copies); }
+
+}  // namespace x11

@@ -1,0 +1,259 @@
+// The connection code both X11 backends share.  See x11_link.h.
+#include "platform/backend/x11/x11_link.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace x11link {
+namespace {
+
+int g_lastError = 0;
+bool g_report = false;
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+    g_lastError = error->error_code;
+    static bool reported[256] = {};
+    if (g_report && !reported[error->error_code]) {
+        reported[error->error_code] = true;
+        char text[128] = "";
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        fprintf(stderr, "kelvora: X request %u failed: %s (ignored)\n",
+                unsigned(error->request_code), text);
+    }
+    return 0;
+}
+
+int g_wake[2] = {-1, -1};
+
+void OnSignal(int) {
+    int saved = errno;
+    char byte = 1;
+    ssize_t ignored = write(g_wake[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+unsigned Channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = std::countr_zero(mask);
+    unsigned long long max = (1ull << std::popcount(mask)) - 1;
+    return unsigned(((pixel & mask) >> shift) * 255 / max);
+}
+
+unsigned long Place(unsigned value, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = std::countr_zero(mask);
+    unsigned long long max = (1ull << std::popcount(mask)) - 1;
+    return (unsigned long)((value * max + 127) / 255 << shift) & mask;
+}
+
+backend::Rect Clip(backend::Rect r, int width, int height) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, width);
+    r.bottom = std::min(r.bottom, height);
+    return r;
+}
+
+}  // namespace
+
+void NoteErrors(bool report) {
+    g_report = report;
+    XSetErrorHandler(OnProtocolError);
+}
+
+int TakeError() {
+    int code = g_lastError;
+    g_lastError = 0;
+    return code;
+}
+
+int WatchSignals(bool all) {
+    if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        struct sigaction old = {};
+        if (!all && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
+    return g_wake[0];
+}
+
+bool SignalCame() {
+    char bytes[16];
+    bool any = false;
+    while (g_wake[0] >= 0 && read(g_wake[0], bytes, sizeof bytes) > 0) any = true;
+    return any;
+}
+
+bool HostOrderRgb(Display* display, Visual* visual, int depth) {
+    XImage* probe = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, 1, 1, 32, 0);
+    if (!probe) return false;
+    const uint16_t one = 1;
+    int host = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
+    bool direct = probe->bits_per_pixel == 32 && probe->byte_order == host &&
+                  visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                  visual->blue_mask == 0xFF;
+    XDestroyImage(probe);
+    return direct;
+}
+
+uint32_t PixelToRgb(unsigned long pixel, const Visual* visual) {
+    return Channel(pixel, visual->red_mask) << 16 | Channel(pixel, visual->green_mask) << 8 |
+           Channel(pixel, visual->blue_mask);
+}
+
+unsigned long RgbToPixel(uint32_t rgb, const Visual* visual) {
+    return Place(rgb >> 16 & 0xFF, visual->red_mask) | Place(rgb >> 8 & 0xFF, visual->green_mask) |
+           Place(rgb & 0xFF, visual->blue_mask);
+}
+
+void PutThroughSocket(Display* display, Drawable target, GC gc, Visual* visual, int depth,
+                      bool hostRgb, const uint32_t* pixels, int stride, backend::Rect r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    if (hostRgb) {
+        // The frame is the window's format already: the image only points
+        // at it.
+        XImage* image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0,
+                                     (char*)(pixels + ptrdiff_t(r.top) * stride + r.left),
+                                     unsigned(w), unsigned(h), 32, stride * 4);
+        if (!image) return;
+        XPutImage(display, target, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
+        image->data = nullptr;
+        XDestroyImage(image);
+        return;
+    }
+    XImage* image =
+        XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
+    if (!image) return;
+    image->data = static_cast<char*>(malloc(size_t(image->bytes_per_line) * size_t(h)));
+    if (!image->data) {
+        XDestroyImage(image);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            XPutPixel(image, x, y, RgbToPixel(pixels[ptrdiff_t(r.top + y) * stride + r.left + x], visual));
+    XPutImage(display, target, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
+    XDestroyImage(image);
+}
+
+bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width, int height) {
+    if (image_) return true;
+    if (width <= 0 || height <= 0 || !HostOrderRgb(display, visual, depth) ||
+        !XShmQueryExtension(display))
+        return false;
+    XImage* image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment_,
+                                    unsigned(width), unsigned(height));
+    if (!image) return false;
+    segment_.shmid =
+        shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(image->height), IPC_CREAT | 0600);
+    if (segment_.shmid < 0) {
+        XDestroyImage(image);
+        segment_ = {};
+        return false;
+    }
+    segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.readOnly = False;
+    TakeError();
+    bool attached = image->data != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment_);
+    // The one round trip of a frame's life: the server must have the
+    // segment before it is marked for removal.
+    XSync(display, False);
+    // Marked for removal at once: it goes when both sides have let go, even
+    // if this process is killed.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached || TakeError()) {
+        if (image->data != reinterpret_cast<char*>(-1)) shmdt(image->data);
+        image->data = nullptr;
+        XDestroyImage(image);
+        segment_ = {};
+        return false;
+    }
+    image_ = image;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void SharedFrame::Destroy(Display* display) {
+    if (!image_) return;
+    XShmDetach(display, &segment_);
+    Abandon();
+}
+
+void SharedFrame::Abandon() {
+    if (!image_) return;
+    shmdt(segment_.shmaddr);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+    segment_ = {};
+    width_ = height_ = 0;
+}
+
+void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* pixels,
+                      int stride, backend::Rect r) {
+    r = Clip(r, width_, height_);
+    if (!image_ || r.left >= r.right || r.top >= r.bottom) return;
+    const size_t bytes = size_t(r.right - r.left) * 4;
+    for (int y = r.top; y < r.bottom; ++y)
+        memcpy(image_->data + ptrdiff_t(y) * image_->bytes_per_line + ptrdiff_t(r.left) * 4,
+               pixels + ptrdiff_t(y) * stride + r.left, bytes);
+    Show(display, target, gc, r);
+}
+
+void SharedFrame::Show(Display* display, Drawable target, GC gc, backend::Rect r) {
+    r = Clip(r, width_, height_);
+    if (!image_ || r.left >= r.right || r.top >= r.bottom) return;
+    XShmPutImage(display, target, gc, image_, r.left, r.top, r.left, r.top,
+                 unsigned(r.right - r.left), unsigned(r.bottom - r.top), False);
+}
+
+bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t* pixels,
+                       int stride) {
+    if (!image_) return false;
+    TakeError();
+    bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
+    if (!got || TakeError()) return false;
+    for (int row = 0; row < height_; ++row) {
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(image_->data + ptrdiff_t(row) * image_->bytes_per_line);
+        uint32_t* out = pixels + ptrdiff_t(row) * stride;
+        for (int col = 0; col < width_; ++col) out[col] = in[col] & 0xFFFFFF;
+    }
+    return true;
+}
+
+uint64_t MonotonicMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+void ReportFirstFrame() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (!getenv("KELVORA_REPORT_FIRST_FRAME")) return;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    fprintf(stderr, "kelvora: first frame at %lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
+}
+
+}  // namespace x11link

@@ -1,0 +1,94 @@
+// What both X11 backends (the saver's own windows, and hack mode in the
+// XScreenSaver daemon's window) need of the connection: protocol errors
+// that are noted rather than fatal, signals that wake the event wait, the
+// pixel format of a TrueColor visual, and frames that reach the server
+// through shared memory without a round trip.
+#pragma once
+
+// The backend table before Xlib: its names clash with Xlib's macros (None)
+// when they come after them.
+#include "platform/backend/backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+
+namespace x11link {
+
+// ---- errors --------------------------------------------------------------
+
+// Installs the protocol-error handler: each error is recorded for
+// TakeError, and when report is set the first of each code is also told on
+// stderr.  Xlib's own handler would end the process on any of them, and
+// most come from a race nobody can avoid (a request about a window that has
+// just gone).
+void NoteErrors(bool report);
+// The code of the last protocol error since the previous call; 0 for none.
+int TakeError();
+
+// ---- signals -------------------------------------------------------------
+
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT only write a byte to a pipe whose read
+// end is returned (-1 when no pipe can be had).  A signal the program was
+// started with ignored (nohup) stays ignored unless all is set.
+int WatchSignals(bool all);
+// True when a signal came since the previous call (reads the pipe empty).
+bool SignalCame();
+
+// ---- pixels --------------------------------------------------------------
+
+// True when an image of this visual holds 0x00RRGGBB in 32-bit words of
+// the host's byte order, so that our pixels go to the server as they are.
+bool HostOrderRgb(Display* display, Visual* visual, int depth);
+uint32_t PixelToRgb(unsigned long pixel, const Visual* visual);
+unsigned long RgbToPixel(uint32_t rgb, const Visual* visual);
+
+// Sends part of a frame down the socket (any TrueColor visual): Xlib has
+// taken the bytes when the call returns, so nothing waits for the server.
+void PutThroughSocket(Display* display, Drawable target, GC gc, Visual* visual, int depth,
+                      bool hostRgb, const uint32_t* pixels, int stride, backend::Rect rect);
+
+// ---- a frame in shared memory --------------------------------------------
+
+// A picture of what is on a window, kept in memory the server reads too.
+// A change is copied in and then put on the window with no wait for the
+// server: the frame always holds the newest picture of every pixel, so a
+// put that the server carries out late shows pixels that are newer, never
+// older, and every changed pixel is put again by a later request anyway.
+class SharedFrame {
+public:
+    // False, with nothing made, on a remote display, a server without the
+    // extension or a visual whose pixels are not 0x00RRGGBB.
+    bool Create(Display* display, Visual* visual, int depth, int width, int height);
+    void Destroy(Display* display);
+    // After the display went away: only our side is let go.
+    void Abandon();
+    bool Ready() const { return image_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Copies rect (clipped to the frame) of pixels in and puts it on target.
+    void Put(Display* display, Drawable target, GC gc, const uint32_t* pixels, int stride,
+             backend::Rect rect);
+    // Puts rect of what the frame holds on target again (an Expose).
+    void Show(Display* display, Drawable target, GC gc, backend::Rect rect);
+    // Reads the frame's size of source from (x, y) into the frame and then
+    // into pixels (0x00RRGGBB); false when the server refuses.  This one
+    // waits for the server: it is a reply.
+    bool Read(Display* display, Drawable source, int x, int y, uint32_t* pixels, int stride);
+
+private:
+    XImage* image_ = nullptr;
+    XShmSegmentInfo segment_ = {};
+    int width_ = 0, height_ = 0;
+};
+
+// ---- time ----------------------------------------------------------------
+
+uint64_t MonotonicMs();
+// For the start-up measurement (bench/): when KELVORA_REPORT_FIRST_FRAME is
+// set, the wall clock of the first call is told on stderr.
+void ReportFirstFrame();
+
+}  // namespace x11link
