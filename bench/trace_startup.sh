@@ -17,9 +17,13 @@ width=${1:-1920}; height=${2:-1080}
 shift $(( $# >= 2 ? 2 : $# )) || true
 args=("$@")
 [ ${#args[@]} -gt 0 ] || args=(/s)
-# The backend whose steps are probed: the hack mode's own, or SDL's.
+# The backend whose steps are probed: the hack mode's own, the saver's own
+# X11 one, or SDL's (the dialogs, or KELVORA_BACKEND=sdl).
 backend=sdl
-case " ${args[*]} " in *" --root "*|*" --window-id "*) backend=xhack ;; esac
+case " ${args[*]} " in
+  *" --root "*|*" --window-id "*) backend=xhack ;;
+  " /s "|" -s "|" s "|" /S "|" -S "|" S ") [ "${KELVORA_BACKEND:-}" = sdl ] || backend=x11 ;;
+esac
 kelvora=$(readlink -f "$build/kelvora")
 x11="$build/kelvora-x11"
 command -v perf >/dev/null || { echo "trace_startup: perf is not installed" >&2; exit 2; }
@@ -53,6 +57,7 @@ probe layer_init "$kelvora" '^_ZN4user4InitEPcm$'
 probe backend_open "$kelvora" "^_ZN${#backend}${backend}.*4OpenEPiS1_Pcm\$"
 probe sdl_init "$sdl" '^SDL_Init$'
 probe x_open_display "$xlib" '^XOpenDisplay$'
+probe shared_frame "$kelvora" '^_ZN7x11link11SharedFrame6CreateEP9_XDisplayP6Visualiii$'
 probe desktop_buffer "$kelvora" '^_ZN3gdi18CreateColourBitmapEii$'
 probe desktop_grab "$kelvora" '^_ZN4user13ReloadDesktopEv$'
 probe create_saver_window "$kelvora" '^_Z17CreateSaverWindowP11HINSTANCE__S0_$'
@@ -62,6 +67,10 @@ probe font_match "$fc" '^FcFontMatch$'
 probe freetype_face "$ft" '^FT_New_Face$'
 probe flush_screen "$kelvora" '^_ZN4user11FlushScreenEv$'
 probe present "$kelvora" "^_ZN${#backend}${backend}.*7PresentE"
+probe x_map_raised "$xlib" '^XMapRaised$'
+probe x_flush "$xlib" '^XFlush$'
+xext=$(lib 'libXext.so')
+[ -n "$xext" ] && probe x_shm_put_image "$xext" '^XShmPutImage$'
 probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
 probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
 probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'

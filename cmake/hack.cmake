@@ -2,7 +2,7 @@
 file(GLOB XHACK_SOURCES CONFIGURE_DEPENDS platform/backend/xhack/*.cpp)
 pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
 kelvora_library(platform_xhack SOURCES ${XHACK_SOURCES}
-  DEPENDS platform_backend PkgConfig::X11 PkgConfig::XEXT)
+  DEPENDS platform_backend platform_x11 PkgConfig::X11 PkgConfig::XEXT)
 target_link_libraries(kelvora PRIVATE platform_xhack)
 target_sources(kelvora-x11 PRIVATE tools/x11_test_windows.cpp)
 

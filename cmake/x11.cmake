@@ -2,7 +2,7 @@
 # MIT-SHM.  Hack mode shares its connection code.
 file(GLOB X11_SOURCES CONFIGURE_DEPENDS platform/backend/x11/*.cpp)
 kelvora_library(platform_x11 SOURCES ${X11_SOURCES}
-  DEPENDS platform_backend platform_common PkgConfig::X11 PkgConfig::XEXT PkgConfig::XRANDR)
+  DEPENDS platform_backend platform_common PkgConfig::X11 PkgConfig::XEXT PkgConfig::XRANDR Threads::Threads)
 target_link_libraries(kelvora PRIVATE platform_x11)
 
 # Its key tables and selection code under a private Xvfb or none.

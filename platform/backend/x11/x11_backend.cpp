@@ -120,6 +120,8 @@ struct State {
     // then, so that a tick that merely timed out costs no reads.
     bool signalsReady = true;
     bool displayReady = true;
+    // The number of the first request not yet flushed at the last flush.
+    unsigned long flushedBefore = 0;
 };
 
 State g;
@@ -408,6 +410,11 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         if (end != value && d >= 24 && d <= 1000) g.dpi = int(d + 0.5);
     }
     g.gc = XCreateGC(g.display, g.root, 0, nullptr);
+    // The full-screen surface's frame, made now: a saver's first frame
+    // would otherwise wait while its megabytes are brought in, which here
+    // happens beside the layer's own start.
+    if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
+        g.frame.Prefault();
     *width = g.bounds.width;
     *height = g.bounds.height;
     return true;
@@ -463,8 +470,14 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
         return 0;
     }
     backend::SurfaceId id = g.nextId++;
-    if (s.kind == backend::SurfaceKind::FullScreen) g.fullScreen = id;
     g.surfaces.emplace(id, s);
+    if (s.kind == backend::SurfaceKind::FullScreen) {
+        g.fullScreen = id;
+        // Asked now, while the server has nothing else to do: behind the
+        // first frame, the answer would wait for the whole frame to be
+        // drawn.
+        ReportPointer();
+    }
     return id;
 }
 
@@ -542,7 +555,6 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
             x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb,
                                       pixels, stride, whole);
         x11monitors::Cover(g.display, CurrentCursor());
-        ReportPointer();
     } else {
         x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb, pixels,
                                   stride, whole);
@@ -573,6 +585,7 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
         TryGrab(*s);
     }
     XFlush(g.display);
+    g.flushedBefore = NextRequest(g.display);
     if (id == g.fullScreen) x11link::ReportFirstFrame();
 }
 
@@ -744,8 +757,12 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
         g.signalsReady = false;
         // Events already read (a reply's wait reads them too) are taken
         // without a call to the server; the socket is read only when it
-        // has something.
-        XFlush(g.display);
+        // has something, and written only when a request is waiting (each
+        // flush costs Xlib a few reads of its own).
+        if (NextRequest(g.display) != g.flushedBefore) {
+            XFlush(g.display);
+            g.flushedBefore = NextRequest(g.display);
+        }
         if (g.displayReady) XEventsQueued(g.display, QueuedAfterReading);
         g.displayReady = false;
         while (XEventsQueued(g.display, QueuedAlready)) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -191,13 +192,35 @@ bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width,
     return true;
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+void SharedFrame::Prefault() {
+    if (!image_ || prefault_.joinable()) return;
+    char* data = image_->data;
+    const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
+    prefault_ = std::thread([data, size] {
+        // Kernels before 5.14 know no populating advice: each page is then
+        // touched by hand (the frame is not in use yet, and is all zero).
+        if (madvise(data, size, MADV_POPULATE_WRITE) != 0)
+            for (size_t at = 0; at < size; at += 4096) data[at] = 0;
+    });
+}
+
+void SharedFrame::WaitForPages() {
+    if (prefault_.joinable()) prefault_.join();
+}
+
 void SharedFrame::Destroy(Display* display) {
+    WaitForPages();
     if (!image_) return;
     XShmDetach(display, &segment_);
     Abandon();
 }
 
 void SharedFrame::Abandon() {
+    WaitForPages();
     if (!image_) return;
     shmdt(segment_.shmaddr);
     image_->data = nullptr;
@@ -211,6 +234,7 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
                       int stride, backend::Rect r) {
     r = Clip(r, width_, height_);
     if (!image_ || r.left >= r.right || r.top >= r.bottom) return;
+    WaitForPages();
     const size_t bytes = size_t(r.right - r.left) * 4;
     for (int y = r.top; y < r.bottom; ++y)
         memcpy(image_->data + ptrdiff_t(y) * image_->bytes_per_line + ptrdiff_t(r.left) * 4,
@@ -228,6 +252,7 @@ void SharedFrame::Show(Display* display, Drawable target, GC gc, backend::Rect r
 bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t* pixels,
                        int stride) {
     if (!image_) return false;
+    WaitForPages();
     TakeError();
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;

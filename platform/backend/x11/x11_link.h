@@ -13,6 +13,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <thread>
 
 namespace x11link {
 
@@ -61,6 +62,10 @@ public:
     // False, with nothing made, on a remote display, a server without the
     // extension or a visual whose pixels are not 0x00RRGGBB.
     bool Create(Display* display, Visual* visual, int depth, int width, int height);
+    // Brings the frame's pages into memory on a thread of its own, so that
+    // a first frame made meanwhile does not pay for them; every use of the
+    // frame waits for it to finish.
+    void Prefault();
     void Destroy(Display* display);
     // After the display went away: only our side is let go.
     void Abandon();
@@ -79,7 +84,9 @@ public:
     bool Read(Display* display, Drawable source, int x, int y, uint32_t* pixels, int stride);
 
 private:
+    void WaitForPages();
     XImage* image_ = nullptr;
+    std::thread prefault_;
     XShmSegmentInfo segment_ = {};
     int width_ = 0, height_ = 0;
 };

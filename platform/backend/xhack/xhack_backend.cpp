@@ -3,20 +3,16 @@
 // signal only writes a byte to a pipe that the event wait watches.
 #include "platform/backend/xhack/xhack_backend.h"
 
+#include "platform/backend/x11/x11_link.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <setjmp.h>
-#include <signal.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,17 +40,17 @@ struct State {
     bool resized = false;    // the window changed size: start again at the new one
     bool lost = false;       // the connection to the display broke
     bool ended = false;      // it has been given
-    int wake[2] = {-1, -1};  // the signals' pipe
+    int signals = -1;        // the signals' pipe
     // What the last wait found ready: the pipe and the socket are read only
     // then, so that a tick that merely timed out costs no reads.
     bool signalsReady = true;
     bool displayReady = true;
-    bool firstFrameReported = false;
-    // Frames go through shared memory where the server allows it: a frame
-    // of the whole screen is then copied once, not sent down the socket.
-    XImage* shared = nullptr;
-    XShmSegmentInfo segment = {};
-    // The last frame presented, to show again what an Expose uncovers.
+    // Frames go through shared memory where the server allows it: a
+    // change is copied once, never sent down the socket, and the frame
+    // holds what an Expose uncovers.
+    x11link::SharedFrame frame;
+    // Without it, the last frame presented, to show again what an Expose
+    // uncovers.
     const uint32_t* lastPixels = nullptr;
     int lastStride = 0;
 };
@@ -63,12 +59,7 @@ State g;
 // ---- errors --------------------------------------------------------------
 
 // A request about a window the daemon has just destroyed fails with an X
-// error; it is noted, never fatal.
-int g_lastError = 0;
-int RecordError(Display*, XErrorEvent* event) {
-    g_lastError = event->error_code;
-    return 0;
-}
+// error; it is noted (x11link::TakeError), never fatal.
 
 // Xlib calls its I/O error handler when the connection breaks and ends the
 // process if the handler returns.  Every Xlib call of this backend runs
@@ -94,92 +85,6 @@ int IoError(Display*) {
         }                                    \
         g_armed = false;                     \
     } while (0)
-
-// ---- signals -------------------------------------------------------------
-
-void OnSignal(int) {
-    int saved = errno;
-    if (g.wake[1] >= 0) {
-        char byte = 1;
-        ssize_t ignored = write(g.wake[1], &byte, 1);
-        (void)ignored;
-    }
-    errno = saved;
-}
-
-bool CatchSignals() {
-    if (g.wake[0] < 0 && pipe2(g.wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
-    return true;
-}
-
-// ---- pixels --------------------------------------------------------------
-
-unsigned Channel(unsigned long pixel, unsigned long mask) {
-    if (!mask) return 0;
-    int shift = std::countr_zero(mask);
-    unsigned long long max = (1ull << std::popcount(mask)) - 1;
-    return unsigned(((pixel & mask) >> shift) * 255 / max);
-}
-
-unsigned long Place(unsigned value, unsigned long mask) {
-    if (!mask) return 0;
-    int shift = std::countr_zero(mask);
-    unsigned long long max = (1ull << std::popcount(mask)) - 1;
-    return (unsigned long)((value * max + 127) / 255 << shift) & mask;
-}
-
-bool HostOrderRgb(const XImage* image) {
-    const uint16_t probe = 1;
-    int host = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
-    return image->bits_per_pixel == 32 && image->byte_order == host &&
-           image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-           image->blue_mask == 0xFF;
-}
-
-// A shared image of the frame's size, or none (a remote display, a server
-// without the extension, a visual that is not 0x00RRGGBB).
-void MakeSharedImage() {
-    if (!g.hostRgb || !XShmQueryExtension(g.display)) return;
-    XImage* image = XShmCreateImage(g.display, g.visual, unsigned(g.depth), ZPixmap, nullptr,
-                                    &g.segment, unsigned(g.frameWidth), unsigned(g.frameHeight));
-    if (!image) return;
-    g.segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height,
-                             IPC_CREAT | 0600);
-    if (g.segment.shmid < 0) {
-        XDestroyImage(image);
-        return;
-    }
-    g.segment.shmaddr = image->data = static_cast<char*>(shmat(g.segment.shmid, nullptr, 0));
-    g.segment.readOnly = False;
-    g_lastError = 0;
-    bool attached = image->data != reinterpret_cast<char*>(-1) && XShmAttach(g.display, &g.segment);
-    XSync(g.display, False);
-    // Marked for removal at once: it goes when both sides have let go, even
-    // if this process is killed.
-    shmctl(g.segment.shmid, IPC_RMID, nullptr);
-    if (!attached || g_lastError) {
-        if (image->data != reinterpret_cast<char*>(-1)) shmdt(image->data);
-        image->data = nullptr;
-        XDestroyImage(image);
-        g.segment = {};
-        return;
-    }
-    g.shared = image;
-}
-
-void DropSharedImage() {
-    if (!g.shared) return;
-    XShmDetach(g.display, &g.segment);
-    shmdt(g.segment.shmaddr);
-    g.shared->data = nullptr;
-    XDestroyImage(g.shared);
-    g.shared = nullptr;
-    g.segment = {};
-}
 
 // ---- the target window ---------------------------------------------------
 
@@ -215,7 +120,8 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.dead = g.ending = g.ended = g.resized = false;
     g.signalsReady = g.displayReady = true;
     g.lastPixels = nullptr;
-    if (!CatchSignals()) {
+    g.signals = x11link::WatchSignals(true);
+    if (g.signals < 0) {
         SetError(error, errorSize, "cannot watch for signals");
         return false;
     }
@@ -226,16 +132,16 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
             snprintf(error, errorSize, "cannot open the X display \"%s\"", name ? name : "");
         return false;
     }
-    XSetErrorHandler(RecordError);
+    x11link::NoteErrors(false);
     XSetIOErrorHandler(IoError);
     g.root = DefaultRootWindow(g.display);
     g.target = g.requested ? Window(g.requested) : VirtualRoot(g.display, g.root);
 
-    g_lastError = 0;
+    x11link::TakeError();
     XWindowAttributes attributes;
     Status ok = XGetWindowAttributes(g.display, g.target, &attributes);
     XSync(g.display, False);
-    if (!ok || g_lastError) {
+    if (!ok || x11link::TakeError()) {
         SetError(error, errorSize, "there is no window 0x%lx", g.target);
         XCloseDisplay(g.display);
         g.display = nullptr;
@@ -254,12 +160,10 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     // Its size, its end and what uncovers it; its input stays the daemon's.
     XSelectInput(g.display, g.target, StructureNotifyMask | ExposureMask);
     g.gc = XCreateGC(g.display, g.target, 0, nullptr);
-    XImage* probe = XCreateImage(g.display, g.visual, g.depth, ZPixmap, 0, nullptr, 1, 1, 32, 0);
-    g.hostRgb = probe && HostOrderRgb(probe);
-    if (probe) XDestroyImage(probe);
+    g.hostRgb = x11link::HostOrderRgb(g.display, g.visual, g.depth);
     g.frameWidth = *width = g.width;
     g.frameHeight = *height = g.height;
-    MakeSharedImage();
+    g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight);
     return true;
 }
 
@@ -286,12 +190,12 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
     if (!pixmap && g.target != g.root) pixmap = ScreenshotOf(g.root);
     if (!pixmap) return false;
 
-    g_lastError = 0;
+    x11link::TakeError();
     Window rootReturn;
     int px, py;
     unsigned pw, ph, border, depth;
     if (!XGetGeometry(g.display, pixmap, &rootReturn, &px, &py, &pw, &ph, &border, &depth) ||
-        g_lastError || int(depth) != g.depth)
+        x11link::TakeError() || int(depth) != g.depth)
         return false;
     // A picture of the whole screen shows its part under the window; any
     // other picture starts at the window's corner.
@@ -309,32 +213,25 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
 
     // The usual case, a screenshot of the window's own size, comes through
     // the shared image.
-    if (g.shared && offsetX == 0 && offsetY == 0 && int(pw) == width && int(ph) == height &&
-        width == g.frameWidth && height == g.frameHeight) {
-        bool got = XShmGetImage(g.display, pixmap, g.shared, 0, 0, AllPlanes);
-        XSync(g.display, False);
-        if (got && !g_lastError) {
-            for (int row = 0; row < height; ++row) {
-                const auto* in = reinterpret_cast<const uint32_t*>(
-                    g.shared->data + ptrdiff_t(row) * g.shared->bytes_per_line);
-                uint32_t* out = pixels + ptrdiff_t(row) * stride;
-                for (int col = 0; col < width; ++col) out[col] = in[col] & 0xFFFFFF;
-            }
-            return true;
-        }
-        g_lastError = 0;
-    }
+    if (g.frame.Ready() && offsetX == 0 && offsetY == 0 && int(pw) == width &&
+        int(ph) == height && width == g.frame.Width() && height == g.frame.Height() &&
+        g.frame.Read(g.display, pixmap, 0, 0, pixels, stride))
+        return true;
     XImage* image =
         XGetImage(g.display, pixmap, left, top, right - left, bottom - top, AllPlanes, ZPixmap);
     XSync(g.display, False);
-    if (!image || g_lastError) {
+    if (!image || x11link::TakeError()) {
         if (image) XDestroyImage(image);
         return false;
     }
     image->red_mask = g.visual->red_mask;
     image->green_mask = g.visual->green_mask;
     image->blue_mask = g.visual->blue_mask;
-    bool direct = HostOrderRgb(image);
+    const uint16_t one = 1;
+    const int host = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
+    bool direct = image->bits_per_pixel == 32 && image->byte_order == host &&
+                  image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                  image->blue_mask == 0xFF;
     for (int row = 0; row < bottom - top; ++row) {
         uint32_t* out = pixels + ptrdiff_t(row + top - offsetY) * stride + (left - offsetX);
         const auto* in =
@@ -343,9 +240,7 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
             if (direct) {
                 out[col] = in[col] & 0xFFFFFF;
             } else {
-                unsigned long p = XGetPixel(image, col, row);
-                out[col] = Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 |
-                           Channel(p, image->blue_mask);
+                out[col] = x11link::PixelToRgb(XGetPixel(image, col, row), g.visual);
             }
         }
     }
@@ -361,70 +256,19 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 
 // ---- presenting ----------------------------------------------------------
 
-// Parts smaller than this go down the socket: Xlib has taken their bytes
-// when the call returns, so nothing waits for the server, and a tick's
-// ball-sized change costs one wake-up.  Larger ones (a whole frame) go
-// through the shared image, which the server must have read before it is
-// written again.
-constexpr int kSharedMinPixels = 256 * 256;
-
-// Sends one part of the frame; true when it went through the shared image.
-bool PutRect(const uint32_t* pixels, int stride, int left, int top, int right, int bottom) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, g.frameWidth);
-    bottom = std::min(bottom, g.frameHeight);
-    if (left >= right || top >= bottom) return false;
-    int w = right - left, h = bottom - top;
-    if (g.shared && w * h >= kSharedMinPixels) {
-        for (int y = top; y < bottom; ++y)
-            memcpy(g.shared->data + ptrdiff_t(y) * g.shared->bytes_per_line + ptrdiff_t(left) * 4,
-                   pixels + ptrdiff_t(y) * stride + left, size_t(w) * 4);
-        XShmPutImage(g.display, g.target, g.gc, g.shared, left, top, left, top, unsigned(w),
-                     unsigned(h), False);
-        return true;
-    }
-    if (g.hostRgb) {
-        // The frame is the window's format already: the image only points
-        // at it.
-        XImage* image = XCreateImage(g.display, g.visual, g.depth, ZPixmap, 0,
-                                     (char*)(pixels + ptrdiff_t(top) * stride + left), w, h, 32,
-                                     stride * 4);
-        if (!image) return false;
-        XPutImage(g.display, g.target, g.gc, image, 0, 0, left, top, w, h);
-        image->data = nullptr;
-        XDestroyImage(image);
-        return false;
-    }
-    XImage* image = XCreateImage(g.display, g.visual, g.depth, ZPixmap, 0, nullptr, w, h, 32, 0);
-    if (!image) return false;
-    image->data = static_cast<char*>(malloc(size_t(image->bytes_per_line) * h));
-    if (!image->data) {
-        XDestroyImage(image);
-        return false;
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t rgb = pixels[ptrdiff_t(top + y) * stride + left + x];
-            XPutPixel(image, x, y,
-                      Place(rgb >> 16 & 0xFF, g.visual->red_mask) |
-                          Place(rgb >> 8 & 0xFF, g.visual->green_mask) |
-                          Place(rgb & 0xFF, g.visual->blue_mask));
-        }
-    XPutImage(g.display, g.target, g.gc, image, 0, 0, left, top, w, h);
-    XDestroyImage(image);
-    return false;
-}
-
-void ReportFirstFrame() {
-    // For the start-up measurement (bench/): the wall clock of the first
-    // frame, to set against the moment the program was started.
-    if (g.firstFrameReported) return;
-    g.firstFrameReported = true;
-    if (!getenv("KELVORA_REPORT_FIRST_FRAME")) return;
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    fprintf(stderr, "kelvora: first frame at %lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
+// Sends one part of the frame, clipped to it: through the shared frame
+// (no wait for the server), else down the socket.
+void PutRect(const uint32_t* pixels, int stride, backend::Rect r) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, g.frameWidth);
+    r.bottom = std::min(r.bottom, g.frameHeight);
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    if (g.frame.Ready())
+        g.frame.Put(g.display, g.target, g.gc, pixels, stride, r);
+    else
+        x11link::PutThroughSocket(g.display, g.target, g.gc, g.visual, g.depth, g.hostRgb, pixels,
+                                  stride, r);
 }
 
 // The daemon's window is the one surface there is: the full-screen one.
@@ -448,27 +292,15 @@ void Present(backend::SurfaceId surface, const uint32_t* pixels, int stride,
     g.lastPixels = pixels;
     g.lastStride = stride;
     GUARDED({
-        bool shared = false;
-        for (int i = 0; i < count; ++i)
-            shared |= PutRect(pixels, stride, rects[i].left, rects[i].top, rects[i].right,
-                              rects[i].bottom);
-        // The shared image is written again by the next large part: the
-        // server must have read this one first.
-        if (shared)
-            XSync(g.display, False);
-        else
-            XFlush(g.display);
+        for (int i = 0; i < count; ++i) PutRect(pixels, stride, rects[i]);
+        XFlush(g.display);
     });
-    if (count > 0 && !g.dead) ReportFirstFrame();
+    if (count > 0 && !g.dead) x11link::ReportFirstFrame();
 }
 
 // ---- time and events -----------------------------------------------------
 
-uint64_t NowMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
-}
+uint64_t NowMs() { return x11link::MonotonicMs(); }
 
 int64_t CalendarTime() { return int64_t(time(nullptr)); }
 
@@ -496,28 +328,24 @@ void HandleXEvent(const XEvent& event) {
             g.dead = true;  // nothing can be drawn into it any more
         }
         break;
-    case Expose:
-        if (event.xexpose.window == g.target && g.lastPixels)
-            if (PutRect(g.lastPixels, g.lastStride, event.xexpose.x, event.xexpose.y,
-                        event.xexpose.x + event.xexpose.width,
-                        event.xexpose.y + event.xexpose.height))
-                XSync(g.display, False);
+    case Expose: {
+        if (event.xexpose.window != g.target) break;
+        backend::Rect r = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                           event.xexpose.y + event.xexpose.height};
+        if (g.frame.Ready())
+            g.frame.Show(g.display, g.target, g.gc, r);
+        else if (g.lastPixels)
+            PutRect(g.lastPixels, g.lastStride, r);
         break;
+    }
     default:
         break;
     }
 }
 
-bool DrainSignals() {
-    char bytes[16];
-    bool any = false;
-    while (read(g.wake[0], bytes, sizeof bytes) > 0) any = true;
-    return any;
-}
-
 bool WaitEvent(uint64_t deadline, backend::Event* event) {
     for (;;) {
-        if (g.signalsReady && DrainSignals()) g.ending = g.signalled = true;
+        if (g.signalsReady && x11link::SignalCame()) g.ending = g.signalled = true;
         g.signalsReady = false;
         if (!g.dead) {
             // Events already read (a reply's wait reads them too) are taken
@@ -542,7 +370,7 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
         }
         uint64_t now = NowMs();
         if (deadline != backend::kNoDeadline && now >= deadline) return false;
-        pollfd fds[2] = {{g.wake[0], POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[2] = {{g.signals, POLLIN, 0}, {-1, POLLIN, 0}};
         if (!g.dead) fds[1].fd = ConnectionNumber(g.display);
         int timeout = -1;
         if (deadline != backend::kNoDeadline) timeout = int(std::min<uint64_t>(deadline - now, 60000));
@@ -567,16 +395,12 @@ int DisplayDpi() { return 0; }
 void Close() {
     if (g.display && !g.dead) {
         GUARDED({
-            DropSharedImage();
+            g.frame.Destroy(g.display);
             XFreeGC(g.display, g.gc);
             XCloseDisplay(g.display);
         });
     }
-    if (g.shared) {  // the display is gone; the segment goes with the process
-        g.shared->data = nullptr;
-        XDestroyImage(g.shared);
-        g.shared = nullptr;
-    }
+    g.frame.Abandon();  // the display is gone: only our side is let go
     g.display = nullptr;
     g.gc = nullptr;
     g.lastPixels = nullptr;
