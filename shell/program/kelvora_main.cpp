@@ -31,12 +31,12 @@ bool RunsSaver(const std::string& line) {
     return false;
 }
 
-// Our own X11 backend for the saver on an X display, while it is being
-// finished only when KELVORA_BACKEND=x11 asks for it.
+// Our own X11 backend for the saver on an X display; KELVORA_BACKEND=sdl
+// keeps SDL for it too.
 bool UsesOwnX11(const std::string& line) {
     const char* display = getenv("DISPLAY");
     const char* chosen = getenv("KELVORA_BACKEND");
-    if (!chosen || strcmp(chosen, "x11") != 0) return false;
+    if (chosen && strcmp(chosen, "sdl") == 0) return false;
     return RunsSaver(line) && display && *display;
 }
 
