@@ -24,6 +24,10 @@
 #             run, in the same modes, as "base-saver" and "base-hack": the
 #             figures before and after a change side by side
 #
+# A last row, "floor", is a process that only wakes a hundred times a
+# second (tools/kelvora_tick_floor.cpp): what a bare wake-up costs on this
+# machine, taken off Kelvora's tick at the end.
+#
 # Each run has an X server of its own, so that one program's drawing and the
 # server's memory of it do not reach the next.  The peers come from Debian's
 # xscreensaver-data packages, installed here on first use (not by the
@@ -88,7 +92,7 @@ run_one() {
   "$x11" set-root "$work/white-$width.png"
   { echo "[ScreenSaver.QUIRN]"; echo "Clear=1"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \
     > "$XDG_CONFIG_HOME/kelvora/control.ini"
-  "$measure" --server "$xvfb" --settle "$settle" --seconds "$seconds" -- "$@" >"$out" 2>"$out.err" \
+  "$measure" ${NO_FRAME:+--no-frame} --server "$xvfb" --settle "$settle" --seconds "$seconds" -- "$@" >"$out" 2>"$out.err" \
     || { echo "measure_saver: $* at ${width}x${height}: $(tail -1 "$out.err")" >&2; : >"$out"; }
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
@@ -103,7 +107,7 @@ if [ -n "${BASELINE:-}" ]; then
   [ -x "$BASELINE/kelvora" ] || { echo "measure_saver: $BASELINE/kelvora is not built" >&2; exit 2; }
   for mode in $modes; do programs+=("base-$mode"); done
 fi
-programs+=("$peer")
+programs+=("$peer" floor)
 for size in $sizes; do
   width=${size%x*}; height=${size#*x}
   for program in "${programs[@]}"; do
@@ -112,10 +116,15 @@ for size in $sizes; do
       kelvora-hack) command=("$kelvora" --root) ;;
       base-saver) command=("$BASELINE/kelvora" /s) ;;
       base-hack) command=("$BASELINE/kelvora" --root) ;;
+      floor) command=("$build/kelvora-tick-floor") ;;
       *) command=("$hacks/$peer" -root) ;;
     esac
     for run in $(seq "$runs"); do
-      run_one "$work/$program-$size-$run" "$width" "$height" "${command[@]}"
+      if [ "$program" = floor ]; then
+        NO_FRAME=1 run_one "$work/$program-$size-$run" "$width" "$height" "${command[@]}"
+      else
+        run_one "$work/$program-$size-$run" "$width" "$height" "${command[@]}"
+      fi
     done
     # The median run by first frame gives the start-up and memory figures;
     # CPU and wake-ups are averaged over all runs.
@@ -158,7 +167,7 @@ for size in $sizes; do
       "$per_tick" "$wake_tick"
   done
   for program in "${programs[@]}"; do
-    [ "$program" = "$peer" ] && continue
+    [ "$program" = "$peer" ] || [ "$program" = floor ] && continue
     g() { echo "${figure[$1,$size,$2]:-}"; }
     printf "%-15s first frame %s, peak memory %s, cpu %s, X cpu %s of %s's\n" "$program" \
       "$(ratio "$(g "$program" first_frame_ms)" "$(g "$peer" first_frame_ms)")" \
@@ -166,4 +175,13 @@ for size in $sizes; do
       "$(ratio "$(g "$program" client_cpu_pct)" "$(g "$peer" client_cpu_pct)")" \
       "$(ratio "$(g "$program" server_cpu_pct)" "$(g "$peer" server_cpu_pct)")" "$peer"
   done
+  # What is left of a tick once a bare wake-up is taken off.
+  floor_tick=$(awk -v c="${figure[floor,$size,client_cpu_pct]:-}" 'BEGIN {if (c != "") printf "%.1f", c / 100 * 1e6 / 100}')
+  if [ -n "$floor_tick" ]; then
+    for program in "${programs[@]}"; do
+      case $program in kelvora-*|base-*) ;; *) continue ;; esac
+      awk -v c="${figure[$program,$size,client_cpu_pct]:-}" -v f="$floor_tick" -v p="$program" \
+        'BEGIN {if (c != "") printf "%-15s a dropping tick %.1f us, of which a bare wake-up %.1f us: %.1f us of its own\n", p, c / 100 * 1e6 / 100, f, c / 100 * 1e6 / 100 - f}'
+    done
+  fi
 done

@@ -12,6 +12,8 @@
 //     --settle S        seconds between the first frame and the window (0)
 //     --seconds S       the window's length (10)
 //     --server PID      the X server's process, measured over the window too
+//     --no-frame        the command shows nothing: the window opens after
+//                       the settling time alone, and first_frame_ms is left out
 //
 // It prints one "key value" line per figure:
 //   first_frame_ms   exec to the first frame (the fork, as the shell's exec)
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     unsigned long want = 0;
     double timeout = 10, settle = 0, seconds = 10;
     pid_t server = 0;
+    bool noFrame = false;
     int i = 1;
     for (; i < argc; ++i) {
         std::string arg = argv[i];
@@ -130,6 +133,8 @@ int main(int argc, char** argv) {
             probeY = atoi(argv[++i]);
         } else if (arg == "--want" && i + 1 < argc) {
             want = strtoul(argv[++i], nullptr, 16);
+        } else if (arg == "--no-frame") {
+            noFrame = true;
         } else if (arg == "--server" && i + 1 < argc) {
             server = pid_t(atoi(argv[++i]));
         } else if ((arg == "--timeout" && number(&timeout)) ||
@@ -167,7 +172,8 @@ int main(int argc, char** argv) {
     }
     double firstFrame = -1;
     int status = 0;
-    while (Seconds() - started < timeout) {
+    if (noFrame) firstFrame = 0;
+    while (!noFrame && Seconds() - started < timeout) {
         if (pixel() == want) {
             firstFrame = Seconds() - started;
             break;
@@ -195,7 +201,7 @@ int main(int argc, char** argv) {
     kill(child, SIGTERM);
     waitpid(child, &status, 0);
 
-    printf("first_frame_ms %.1f\n", firstFrame * 1000);
+    if (!noFrame) printf("first_frame_ms %.1f\n", firstFrame * 1000);
     printf("client_cpu_pct %.3f\n", double(c1.cpuNs - c0.cpuNs) / 1e9 / window * 100);
     printf("client_wakeups %.1f\n", double(c1.voluntary - c0.voluntary) / window);
     printf("client_peak_kb %ld\n", peak);
