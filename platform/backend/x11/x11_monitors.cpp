@@ -11,11 +11,11 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/backend/monitors.h"
+#include "platform/backend/x11/x11_link.h"
 #include "platform/backend/x11/x11_monitor_list.h"
 
 namespace x11monitors {
@@ -36,18 +36,6 @@ bool Empty(const backend::Rect& r) { return r.left >= r.right || r.top >= r.bott
 
 // ---- pixels of the root's visual -------------------------------------------
 
-unsigned Channel(unsigned long pixel, unsigned long mask) {
-    if (!mask) return 0;
-    const unsigned long long max = (1ull << std::popcount(mask)) - 1;
-    return unsigned(((pixel & mask) >> std::countr_zero(mask)) * 255 / max);
-}
-
-unsigned long Place(unsigned value, unsigned long mask) {
-    if (!mask) return 0;
-    const unsigned long long max = (1ull << std::popcount(mask)) - 1;
-    return (unsigned long)((value * max + 127) / 255 << std::countr_zero(mask)) & mask;
-}
-
 struct Format {
     Visual* visual = nullptr;
     int depth = 0;
@@ -61,16 +49,7 @@ Format RootFormat(Display* display) {
     f.visual = DefaultVisual(display, screen);
     f.depth = DefaultDepth(display, screen);
     f.trueColor = f.visual && f.visual->c_class == TrueColor;
-    if (!f.trueColor) return f;
-    XImage* probe =
-        XCreateImage(display, f.visual, unsigned(f.depth), ZPixmap, 0, nullptr, 1, 1, 32, 0);
-    if (!probe) return f;
-    const uint16_t one = 1;
-    const int host = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
-    f.hostRgb = probe->bits_per_pixel == 32 && probe->byte_order == host &&
-                f.visual->red_mask == 0xFF0000 && f.visual->green_mask == 0xFF00 &&
-                f.visual->blue_mask == 0xFF;
-    XDestroyImage(probe);
+    if (f.trueColor) f.hostRgb = x11link::HostOrderRgb(display, f.visual, f.depth);
     return f;
 }
 
@@ -95,9 +74,7 @@ void ReadRoot(Display* display, const Format& f, backend::Rect rect, uint32_t* o
                 row[x] = in[x] & 0xFFFFFF;
                 continue;
             }
-            const unsigned long p = XGetPixel(image, x, y);
-            row[x] = Channel(p, f.visual->red_mask) << 16 | Channel(p, f.visual->green_mask) << 8 |
-                     Channel(p, f.visual->blue_mask);
+            row[x] = x11link::PixelToRgb(XGetPixel(image, x, y), f.visual);
         }
     }
     XDestroyImage(image);
@@ -107,38 +84,7 @@ void ReadRoot(Display* display, const Format& f, backend::Rect rect, uint32_t* o
 // place.  Xlib has taken the bytes when the call returns.
 void Put(Display* display, Drawable target, GC gc, const Format& f, const uint32_t* pixels,
          int stride, backend::Rect r) {
-    const int w = Width(r), h = Height(r);
-    if (w <= 0 || h <= 0) return;
-    if (f.hostRgb) {
-        // The pixels are the window's format already: the image only
-        // points at them.
-        XImage* image = XCreateImage(display, f.visual, unsigned(f.depth), ZPixmap, 0,
-                                     (char*)(pixels + ptrdiff_t(r.top) * stride + r.left),
-                                     unsigned(w), unsigned(h), 32, stride * 4);
-        if (!image) return;
-        XPutImage(display, target, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
-        image->data = nullptr;
-        XDestroyImage(image);
-        return;
-    }
-    XImage* image = XCreateImage(display, f.visual, unsigned(f.depth), ZPixmap, 0, nullptr,
-                                 unsigned(w), unsigned(h), 32, 0);
-    if (!image) return;
-    image->data = static_cast<char*>(malloc(size_t(image->bytes_per_line) * size_t(h)));
-    if (!image->data) {
-        XDestroyImage(image);
-        return;
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = pixels[ptrdiff_t(r.top + y) * stride + r.left + x];
-            XPutPixel(image, x, y,
-                      Place(p >> 16 & 0xFF, f.visual->red_mask) |
-                          Place(p >> 8 & 0xFF, f.visual->green_mask) |
-                          Place(p & 0xFF, f.visual->blue_mask));
-        }
-    XPutImage(display, target, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
-    XDestroyImage(image);
+    x11link::PutThroughSocket(display, target, gc, f.visual, f.depth, f.hostRgb, pixels, stride, r);
 }
 
 // ---- the covering windows -------------------------------------------------
