@@ -1,0 +1,196 @@
+// The X11 backend's table against a private Xvfb: what a present puts on
+// the screen, what the shared frame draws again by itself, the windows'
+// properties and the events the layer is given.
+// The backend table before Xlib, whose macros (None) clash with its names.
+#include "platform/backend/x11/x11_backend.h"
+
+#include "private_xvfb.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using x11test::XvfbTest;
+
+class X11BackendTest : public XvfbTest {
+protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
+        setenv("DISPLAY", server_.name(), 1);
+        b_ = x11::X11Backend();
+        char error[200] = "";
+        ASSERT_TRUE(b_->open(&width_, &height_, error, sizeof error)) << error;
+    }
+    void TearDown() override {
+        if (b_) b_->close();
+        XvfbTest::TearDown();
+    }
+
+    // Takes every event that comes within ms.
+    std::vector<backend::Event> Pump(int ms = 150) {
+        std::vector<backend::Event> events;
+        const uint64_t until = b_->now_ms() + uint64_t(ms);
+        backend::Event e;
+        while (b_->wait_event(until, &e)) events.push_back(e);
+        return events;
+    }
+
+    uint32_t Pixel(int x, int y) {
+        XSync(display_, False);
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes,
+                                  ZPixmap);
+        if (!image) return 0xDEADBEEF;
+        uint32_t p = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+
+    // The top-level window of ours whose WM_NAME is name.
+    Window Named(const char* name) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* title = nullptr;
+            if (XFetchName(display_, children[i], &title) && title && strcmp(title, name) == 0)
+                found = children[i];
+            if (title) XFree(title);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    const backend::Backend* b_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+TEST_F(X11BackendTest, PresentsShowTheFrameAndAnUncoveredPartComesBackFromTheSharedFrame) {
+    ASSERT_EQ(width_, 320);
+    ASSERT_EQ(height_, 200);
+    backend::SurfaceSpec spec;
+    spec.kind = backend::SurfaceKind::FullScreen;
+    spec.title = "saver";
+    backend::SurfaceId id = b_->create_surface(&spec);
+    ASSERT_NE(id, 0);
+    // The pointer's real place comes first, before any movement.
+    std::vector<backend::Event> events = Pump();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].kind, backend::EventKind::MouseMove);
+
+    std::vector<uint32_t> frame(size_t(width_) * height_, 0xFF0000);
+    backend::Rect whole = {0, 0, width_, height_};
+    b_->present(id, frame.data(), width_, &whole, 1);
+    Pump();
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(Pixel(300, 190), 0xFF0000u);
+
+    // Only the named part goes out: a pixel changed outside it stays unseen.
+    for (int y = 50; y < 60; ++y)
+        for (int x = 50; x < 60; ++x) frame[size_t(y) * width_ + x] = 0x0000FF;
+    frame[0] = 0x00FF00;
+    backend::Rect part = {50, 50, 60, 60};
+    b_->present(id, frame.data(), width_, &part, 1);
+    Pump();
+    EXPECT_EQ(Pixel(55, 55), 0x0000FFu);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+
+    // Another window over it and gone again: the backend draws the part
+    // again by itself, without asking the layer.
+    Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 40, 40, 40, 0,
+                                       0, 0x123456);
+    XSetWindowAttributes redirect;
+    redirect.override_redirect = True;
+    XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &redirect);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    EXPECT_EQ(Pixel(55, 55), 0x123456u);
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
+    for (const backend::Event& e : Pump())
+        EXPECT_NE(e.kind, backend::EventKind::Exposed) << "the layer was asked to draw again";
+    EXPECT_EQ(Pixel(55, 55), 0x0000FFu);
+    EXPECT_EQ(Pixel(45, 45), 0xFF0000u);
+    b_->destroy_surface(id);
+}
+
+TEST_F(X11BackendTest, AWindowSurfaceIsTitledTransientForItsOwnerAndItsCloseButtonIsARequest) {
+    backend::SurfaceSpec owner;
+    owner.kind = backend::SurfaceKind::Window;
+    owner.x = 10;
+    owner.y = 10;
+    owner.width = 100;
+    owner.height = 80;
+    owner.title = "Owner";
+    backend::SurfaceId ownerId = b_->create_surface(&owner);
+    backend::SurfaceSpec dialog = owner;
+    dialog.title = "Caf\xE9 \x80";  // Windows-1252: e acute, the euro sign
+    dialog.transientFor = ownerId;
+    dialog.modal = true;
+    backend::SurfaceId dialogId = b_->create_surface(&dialog);
+    ASSERT_NE(ownerId, 0);
+    ASSERT_NE(dialogId, 0);
+    std::vector<uint32_t> pixels(100 * 80, 0x808080);
+    backend::Rect whole = {0, 0, 100, 80};
+    b_->present(ownerId, pixels.data(), 100, &whole, 1);
+    b_->present(dialogId, pixels.data(), 100, &whole, 1);
+    Pump();
+
+    Window ownerWindow = Named("Owner");
+    Window dialogWindow = Named("Caf\xE9 ?");  // WM_NAME is Latin-1
+    ASSERT_NE(ownerWindow, 0u);
+    ASSERT_NE(dialogWindow, 0u);
+    Window transient = 0;
+    XGetTransientForHint(display_, dialogWindow, &transient);
+    EXPECT_EQ(transient, ownerWindow);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display_, dialogWindow, XInternAtom(display_, "_NET_WM_NAME", False),
+                                 0, 100, False, AnyPropertyType, &type, &format, &items, &after,
+                                 &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "Caf\xC3\xA9 \xE2\x82\xAC");
+    XFree(data);
+    EXPECT_EQ(Pixel(20, 20), 0x808080u);
+
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = dialogWindow;
+    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    XSendEvent(display_, dialogWindow, False, NoEventMask, &close);
+    XSync(display_, False);
+    bool requested = false;
+    for (const backend::Event& e : Pump())
+        if (e.kind == backend::EventKind::CloseRequest) {
+            EXPECT_EQ(e.surface, dialogId);
+            requested = true;
+        }
+    EXPECT_TRUE(requested);
+    b_->destroy_surface(dialogId);
+    b_->destroy_surface(ownerId);
+    Pump();
+    EXPECT_EQ(Named("Owner"), 0u);
+}
+
+TEST_F(X11BackendTest, ASignalToEndBecomesTerminate) {
+    raise(SIGTERM);
+    bool terminated = false;
+    for (const backend::Event& e : Pump())
+        terminated |= e.kind == backend::EventKind::Terminate;
+    EXPECT_TRUE(terminated);
+}
+
+}  // namespace
