@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -192,19 +191,17 @@ bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width,
     return true;
 }
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 void SharedFrame::Prefault() {
     if (!image_ || prefault_.joinable()) return;
     char* data = image_->data;
     const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
     prefault_ = std::thread([data, size] {
-        // Kernels before 5.14 know no populating advice: each page is then
-        // touched by hand (the frame is not in use yet, and is all zero).
-        if (madvise(data, size, MADV_POPULATE_WRITE) != 0)
-            for (size_t at = 0; at < size; at += 4096) data[at] = 0;
+        // Each page is touched by hand (the frame is not in use yet, and is
+        // all zero).  The kernel's populating advice would do it in one
+        // call, but holds the process's memory map meanwhile, so that the
+        // main thread's own allocations would wait for all of it.
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(data)[at] = 0;
     });
 }
 
