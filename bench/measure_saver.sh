@@ -23,6 +23,10 @@
 #   BASELINE  another build directory whose kelvora is measured in the same
 #             run, in the same modes, as "base-saver" and "base-hack": the
 #             figures before and after a change side by side
+#   MONITORS  monitors laid out by RandR on each screen, the first the
+#             primary (as kelvora-x11 set-monitors takes them, e.g.
+#             "1920x1080+0+0 1920x1080+1920+0" on SIZES=3840x1080); AllMonitors=1
+#             among the keys gives the others copies (default: one monitor)
 #
 # A last row, "floor", is a process that only wakes a hundred times a
 # second (tools/kelvora_tick_floor.cpp): what a bare wake-up costs on this
@@ -90,6 +94,8 @@ run_one() {
   export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
   [ -f "$work/white-$width.png" ] || "$x11" gen-fixture "$work/white-$width.png" "$width" "$height" white
   "$x11" set-root "$work/white-$width.png"
+  # shellcheck disable=SC2086 # one argument a monitor
+  [ -z "${MONITORS:-}" ] || "$x11" set-monitors $MONITORS
   { echo "[ScreenSaver.QUIRN]"; echo "Clear=1"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \
     > "$XDG_CONFIG_HOME/kelvora/control.ini"
   "$measure" ${NO_FRAME:+--no-frame} --server "$xvfb" --settle "$settle" --seconds "$seconds" -- "$@" >"$out" 2>"$out.err" \
@@ -145,6 +151,7 @@ fmt() { [ -n "$1" ] && printf "%.${2:-1}f" "$1" || printf "-"; }
 ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f x", a / b; else printf "-" }' || printf "-"; }
 printf "Kelvora (Dropper=1 Clear=1 %s) against %s -root; %s s windows after %s s, %s runs each\n" \
   "${keys[*]:-}" "$peer" "$seconds" "$settle" "$runs"
+[ -z "${MONITORS:-}" ] || echo "monitors: $MONITORS"
 for size in $sizes; do
   echo
   echo "== $size"
