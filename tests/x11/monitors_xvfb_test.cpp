@@ -214,13 +214,22 @@ protected:
 
     // Lists the monitors and covers the other one, as the backend does
     // when the saver first shows; the desktop noted is the primary's part.
-    Window CoverWithDesktop() {
+    // What the screen shows under the other monitor between the reading of
+    // its desktop and the covering, when given, stands for a compositor's
+    // or a changing screen's pixels: the cover must not keep them.
+    Window CoverWithDesktop(uint32_t meanwhile = 0) {
         const x11monitors::Bounds primary = x11monitors::Primary(display_);
         EXPECT_EQ(primary.x, 0);
         EXPECT_EQ(primary.y, 0);
         EXPECT_EQ(primary.width, kHalf);
         EXPECT_EQ(primary.height, kHeight);
         x11monitors::NoteDesktop(display_, desktop_.data(), kHalf, kHeight, kWidth);
+        if (meanwhile) {
+            GC gc = XCreateGC(display_, DefaultRootWindow(display_), 0, nullptr);
+            XSetForeground(display_, gc, meanwhile);
+            XFillRectangle(display_, DefaultRootWindow(display_), gc, kHalf, 0, kHalf, kHeight);
+            XFreeGC(display_, gc);
+        }
         x11monitors::Cover(display_, 0);
         XSync(display_, False);
         const std::vector<Child> children = Children(display_);
@@ -237,6 +246,17 @@ protected:
         return children[0].window;
     }
 
+    // The events the backend would hand on: the covers' Exposes.
+    void HandleEvents() {
+        XSync(display_, False);
+        XEvent event;
+        while (XPending(display_)) {
+            XNextEvent(display_, &event);
+            if (event.type == Expose) x11monitors::HandleExpose(display_, event.xexpose);
+        }
+        XSync(display_, False);
+    }
+
     void ExpectScreen(int x, int y, uint32_t rgb, const char* what) {
         EXPECT_EQ(Hex(ScreenPixel(display_, x, y)), Hex(rgb)) << what << " at " << x << "," << y;
     }
@@ -249,7 +269,8 @@ protected:
 PrivateServer* TwoMonitors::server_ = nullptr;
 
 TEST_F(TwoMonitors, BlackCoverLiesOverTheSecondMonitorAndLeavesThePrimaryAlone) {
-    const Window cover = CoverWithDesktop();
+    // Black at once, before any event is handled.
+    const Window cover = CoverWithDesktop(kGreen);
     ASSERT_NE(cover, 0u);
     for (auto [x, y] : {std::pair{640, 0}, {1279, 479}, {960, 200}})
         ExpectScreen(x, y, 0x000000, "the second monitor");
@@ -277,8 +298,9 @@ TEST_F(TwoMonitors, BlackCoverLiesOverTheSecondMonitorAndLeavesThePrimaryAlone) 
 
 TEST_F(TwoMonitors, CopyShowsItsOwnDesktopAndOnlyTheFramesChangesOverIt) {
     x11monitors::SetCopies(true);
-    const Window cover = CoverWithDesktop();
+    const Window cover = CoverWithDesktop(kGreen);
     ASSERT_NE(cover, 0u);
+    HandleEvents();
     for (auto [x, y] : {std::pair{640, 0}, {1279, 479}, {700, 33}})
         ExpectScreen(x, y, Pattern(x, y), "the copy's own desktop");
 
@@ -293,9 +315,7 @@ TEST_F(TwoMonitors, CopyShowsItsOwnDesktopAndOnlyTheFramesChangesOverIt) {
     GC gc = XCreateGC(display_, cover, 0, nullptr);
     XSetForeground(display_, gc, kGreen);
     XDrawPoint(display_, cover, gc, 25, 35);
-    XSync(display_, False);
-    XEvent pending;
-    while (XPending(display_)) XNextEvent(display_, &pending);
+    HandleEvents();
 
     const backend::Rect ball = {10, 30, 20, 40};
     const unsigned long answered = LastKnownRequestProcessed(display_);

@@ -200,7 +200,13 @@ void Cover(Display* display, Cursor cursor) {
                                  &attributes);
         if (!c.window) continue;
         XMapRaised(display, c.window);
-        Draw(display, c, backend::Rect{0, 0, Width(c.bounds), Height(c.bounds)});
+        // Black at once.  A copy is drawn on the Expose that the mapping
+        // brings (a window without a background always gets one): until
+        // then it shows what the screen showed there, the very picture it
+        // starts from, and the saver's first frame does not wait for a
+        // whole monitor's pixels to go down the socket.
+        if (!ShowsCopies())
+            Draw(display, c, backend::Rect{0, 0, Width(c.bounds), Height(c.bounds)});
     }
 }
 

@@ -33,8 +33,8 @@ Bounds Primary(Display* display);
 void NoteDesktop(Display* display, const uint32_t* pixels, int width, int height, int stride);
 
 // Windows over the other monitors (override-redirect, above everything,
-// showing cursor), mapped and drawn; gone again.  Both are no-ops on one
-// monitor.
+// showing cursor), mapped and drawn (black at once, a copy on the Expose
+// the mapping brings); gone again.  Both are no-ops on one monitor.
 void Cover(Display* display, Cursor cursor);
 void Uncover(Display* display);
 // The cursor the covering windows show (the saver's, when it hides it).
