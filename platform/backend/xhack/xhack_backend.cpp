@@ -163,7 +163,9 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.hostRgb = x11link::HostOrderRgb(g.display, g.visual, g.depth);
     g.frameWidth = *width = g.width;
     g.frameHeight = *height = g.height;
-    g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight);
+    // Its pages are brought in beside the module's own start (see x11_link.h).
+    if (g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight))
+        g.frame.Prefault();
     return true;
 }
 
