@@ -1,6 +1,7 @@
 # Installing Kelvora on a Linux desktop, and its Debian package: the
-# program, its link among the XScreenSaver hacks, the hack's settings for
-# XScreenSaver, the desktop entries, the icons and the manual page.
+# program and its SDL module, its link among the XScreenSaver hacks, the
+# hack's settings for XScreenSaver, the desktop entries, the icons and the
+# manual page.
 
 include(GNUInstallDirs)
 
@@ -48,6 +49,8 @@ file(CREATE_LINK ${KELVORA_HACK_TARGET} ${CMAKE_BINARY_DIR}/xscreensaver/kelvora
 
 # --- where everything goes ---------------------------------------------------
 install(TARGETS kelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The SDL backend's module, where the program looks for it (sdl_module.cmake).
+install(TARGETS kelvora_sdl LIBRARY DESTINATION ${KELVORA_SDL_MODULE_INSTALL_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/xscreensaver/kelvora
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(FILES desktop/kelvora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

@@ -3,15 +3,15 @@
 // XScreenSaver daemon, settings for one run).  The saver itself runs on
 // X11 through our own Xlib backend, which starts in a few milliseconds and
 // costs one wake-up a tick; the configuration dialogs, and any display
-// that is not X11, go through SDL.
+// that is not X11, go through SDL, whose module is loaded only then.
 #include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "platform/backend/sdl/sdl_backend.h"
-#include "platform/backend/sdl/sdl_monitors.h"
+#include "platform/backend/sdl_loader.h"
 #include "platform/backend/x11/x11_backend.h"
 #include "platform/backend/xhack/xhack_backend.h"
 #include "platform/kernel/startup.h"
@@ -86,9 +86,17 @@ int main(int argc, char** argv) {
         backend::Install(x11::X11Backend());
         x11::OnDisplayLost(&kernel::EndAfterDisplayLoss);
     } else {
-        sdlmonitors::SetCopies(copies);
-        backend::Install(sdl::SdlBackend());
-        sdl::OnDisplayLost(&kernel::EndAfterDisplayLoss);
+        // Without its module SDL is as unreachable as a display that
+        // cannot be opened.
+        std::string error;
+        const sdl::Module* sdl = sdlloader::Load(&error);
+        if (!sdl) {
+            fprintf(stderr, "kelvora: cannot load the display module: %s\n", error.c_str());
+            return 2;
+        }
+        sdl->setMonitorCopies(copies);
+        backend::Install(sdl->backend());
+        sdl->onDisplayLost(&kernel::EndAfterDisplayLoss);
     }
     return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");
 }
