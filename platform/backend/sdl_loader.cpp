@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #ifndef KELVORA_SDL_MODULE_DIR
 #error "KELVORA_SDL_MODULE_DIR (where the module is installed) comes from the build"
@@ -43,7 +44,10 @@ std::vector<std::string> Candidates(const std::string& program, const std::strin
     if (!installedDir.empty() && installedDir[0] == '/')
         list.push_back(installedDir + "/" + file);
     else if (known && !installedDir.empty())
-        list.push_back(dir + "/" + installedDir + "/" + file);
+        // The program's directory is free of links (the kernel resolved
+        // them), so its ".." may be taken away by name.
+        list.push_back(
+            std::filesystem::path(dir + "/" + installedDir + "/" + file).lexically_normal());
     return list;
 }
 

@@ -40,6 +40,55 @@ case $(readlink "$hack") in /*) fail "the hack's link is absolute: $(readlink "$
 version=$("$hack" --version) || fail "the installed program does not run"
 [ "$version" = "kelvora ${KELVORA_VERSION:-}" ] || fail "--version says '$version'"
 
+# The SDL backend is a module that the program loads for its dialogs only:
+# the program links no SDL, and finds the module under the installed tree's
+# own library directory wherever the tree is.
+module=$(cd "$prefix" && find . -path '*/kelvora/kelvora-sdl.so' | sed 's|^\./||')
+[ -n "$module" ] || fail "the SDL module kelvora-sdl.so is missing"
+case $module in lib*/kelvora/kelvora-sdl.so) ;; *) fail "the SDL module is at $module" ;; esac
+if ldd "$prefix/bin/kelvora" | grep -q libSDL2; then fail "bin/kelvora links SDL"; fi
+ldd "$prefix/$module" | grep -q libSDL2 || fail "the SDL module does not link SDL"
+# With no display the configuration's dialog cannot open, but its module
+# loads: the failure is the display's.
+dialog_without_display() {
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$1" 2>"$prefix.err" >/dev/null || status=$?
+    cat "$prefix.err"
+    rm -f "$prefix.err"
+    return "$status"
+}
+for program in "$prefix/bin/kelvora" "$hack"; do
+    status=0
+    message=$(dialog_without_display "$program") || status=$?
+    [ "$status" = 2 ] || fail "$program without a display ended with $status: $message"
+    case $message in
+        "kelvora: cannot open the display: "*) ;;
+        *) fail "$program without a display says '$message'" ;;
+    esac
+done
+moved="$prefix.moved"
+mv "$prefix" "$moved"
+status=0
+message=$(dialog_without_display "$moved/bin/kelvora") || status=$?
+mv "$moved" "$prefix"
+case $status:$message in
+    "2:kelvora: cannot open the display: "*) ;;
+    *) fail "the moved tree's program ended with $status: $message" ;;
+esac
+# Without its module the program still answers --version, and the dialogs
+# end with one line and status 2, as without a display.
+mv "$prefix/$module" "$prefix/$module.away"
+"$prefix/bin/kelvora" --version >/dev/null || fail "--version needs the SDL module"
+status=0
+message=$(dialog_without_display "$prefix/bin/kelvora") || status=$?
+mv "$prefix/$module.away" "$prefix/$module"
+[ "$status" = 2 ] || fail "the program without its module ended with $status: $message"
+[ "$(wc -l <<<"$message")" = 1 ] || fail "the program without its module says more than a line: $message"
+case $message in
+    "kelvora: cannot load the display module: $prefix/$module: cannot open shared object file"*) ;;
+    *) fail "the program without its module says '$message'" ;;
+esac
+
 # XScreenSaver's settings.
 xml="$prefix/share/xscreensaver/config/kelvora.xml"
 if command -v xmllint >/dev/null; then

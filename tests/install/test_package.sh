@@ -1,5 +1,6 @@
 # `cpack -G DEB` builds a Debian package that holds every installed file
-# under /usr and depends on the libraries the program links.
+# under /usr and depends on the libraries the program and its SDL module
+# link.
 #   bash tests/install/test_package.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR}
@@ -30,6 +31,8 @@ for file in \
     ./usr/share/man/man6/kelvora.6.gz; do
     grep -q " $file\( \|$\)" <<<"$contents" || fail "the package lacks $file"
 done
+grep -q " ./usr/lib/\([^ ]*/\)\?kelvora/kelvora-sdl.so$" <<<"$contents" ||
+    fail "the package lacks the SDL module"
 grep -q " ./usr/libexec/xscreensaver/kelvora -> ../../bin/kelvora" <<<"$contents" ||
     fail "the hack is not a relative link in the package"
 
@@ -39,6 +42,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libfreetype6 libfontconfig1 libx11 fonts-liberation; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# The packaged program finds the packaged module under its own prefix (the
+# package's /usr is not the build's): without a display, the failure is the
+# display's, not the module's.
+dpkg-deb -x "$deb" "$out/root"
+status=0
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$out/root/usr/bin/kelvora" 2>&1 >/dev/null) || status=$?
+case $status:$message in
+    "2:kelvora: cannot open the display: "*) ;;
+    *) fail "the packaged program without a display ended with $status: $message" ;;
+esac
 [ "$(dpkg-deb -f "$deb" Package)" = kelvora ] || fail "the package is not named kelvora"
 [ "$(dpkg-deb -f "$deb" Version)" = "${KELVORA_VERSION:-}" ] ||
     fail "the package's version is $(dpkg-deb -f "$deb" Version)"

@@ -54,14 +54,14 @@ TEST(SdlModuleLoader, LooksBesideTheProgramThenInTheInstalledPlaceByAbsolutePath
     } cases[] = {
         {"installed relative to the program",
          "/opt/k/bin/kelvora", "../lib/kelvora",
-         {"/opt/k/bin/m.so", "/opt/k/bin/../lib/kelvora/m.so"}},
+         {"/opt/k/bin/m.so", "/opt/k/lib/kelvora/m.so"}},
         {"installed at an absolute place",
          "/home/u/build/kelvora", "/usr/lib/kelvora",
          {"/home/u/build/m.so", "/usr/lib/kelvora/m.so"}},
         {"a program at the root", "/kelvora", "lib", {"/m.so", "/lib/m.so"}},
         {"a replaced program keeps its directory",
          "/usr/bin/kelvora (deleted)", "../lib/kelvora",
-         {"/usr/bin/m.so", "/usr/bin/../lib/kelvora/m.so"}},
+         {"/usr/bin/m.so", "/usr/lib/kelvora/m.so"}},
         // Without the program's own path nothing relative is tried: it would
         // be relative to the current directory.
         {"program unknown, relative place", "", "../lib/kelvora", {}},
