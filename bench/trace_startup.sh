@@ -28,8 +28,12 @@ kelvora=$(readlink -f "$build/kelvora")
 x11="$build/kelvora-x11"
 command -v perf >/dev/null || { echo "trace_startup: perf is not installed" >&2; exit 2; }
 
-lib() { ldd "$kelvora" | awk -v n="$1" '$1 ~ n && !found++ {print $3}'; }
-sdl=$(lib libSDL2); xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); ft=$(lib libfreetype)
+# SDL's backend is a module the program loads when it needs it.
+module=$(readlink -f "$build/kelvora-sdl.so")
+steps="$kelvora"
+[ "$backend" = sdl ] && steps="$module"
+lib() { { ldd "${2:-$kelvora}" 2>/dev/null || true; } | awk -v n="$1" '$1 ~ n && !found++ {print $3}'; }
+sdl=$(lib libSDL2 "$module"); xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); ft=$(lib libfreetype)
 
 work=$(mktemp -d)
 group=kelvora_startup
@@ -54,7 +58,8 @@ probe() {
 perf probe -q -d "$group:*" 2>/dev/null || true
 probe main "$kelvora" '^main$'
 probe layer_init "$kelvora" '^_ZN4user4InitEPcm$'
-probe backend_open "$kelvora" "^_ZN${#backend}${backend}.*4OpenEPiS1_Pcm\$"
+[ "$backend" = sdl ] && probe module_load "$kelvora" '^_ZN9sdlloader4LoadE'
+probe backend_open "$steps" "^_ZN${#backend}${backend}.*4OpenEPiS1_Pcm\$"
 probe sdl_init "$sdl" '^SDL_Init$'
 probe x_open_display "$xlib" '^XOpenDisplay$'
 probe shared_frame "$kelvora" '^_ZN7x11link11SharedFrame6CreateEP9_XDisplayP6Visualiii$'
@@ -66,7 +71,7 @@ probe fontconfig_init "$fc" '^FcInitLoadConfigAndFonts$'
 probe font_match "$fc" '^FcFontMatch$'
 probe freetype_face "$ft" '^FT_New_Face$'
 probe flush_screen "$kelvora" '^_ZN4user11FlushScreenEv$'
-probe present "$kelvora" "^_ZN${#backend}${backend}.*7PresentE"
+probe present "$steps" "^_ZN${#backend}${backend}.*7PresentE"
 probe x_map_raised "$xlib" '^XMapRaised$'
 probe x_flush "$xlib" '^XFlush$'
 xext=$(lib 'libXext.so')
