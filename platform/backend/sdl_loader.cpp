@@ -64,9 +64,10 @@ const sdl::Module* LoadFrom(const std::vector<std::string>& candidates, std::str
         // absence is dlopen's to report.
         if (!last && stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
             continue;
-        // Every symbol bound now, so that a missing one is this error
-        // rather than a crash in the middle of a dialog.
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Functions are bound at their first call, as they were when the
+        // program linked SDL itself: binding those of SDL and of its forty
+        // libraries up front would cost the dialog another millisecond.
+        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             const char* reason = dlerror();
             *error = reason ? reason : path + ": cannot be loaded";

@@ -90,7 +90,7 @@ TEST(SdlModuleLoader, LoadsThisBuildsModuleWithTheSdlTableAndExportsNothingElse)
 
     // The module's own code stays inside it: its copy of the backend table's
     // holder, or of the SDL backend's functions, is not reachable by name.
-    void* handle = dlopen(kModule.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    void* handle = dlopen(kModule.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
     for (const char* hidden : {"_ZN3sdl10SdlBackendEv", "_ZN7backend7InstallEPKNS_7BackendE",
                                "_ZN3sdl13OnDisplayLostEPFvvE"})

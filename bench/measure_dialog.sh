@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The configuration dialog's start: exec until its window shows its face on
+# the screen (a pixel inside it turns button-face grey over a white
+# desktop), under a private Xvfb, run after run, with the median and the
+# quartiles in milliseconds.  With a baseline build the two programs take
+# turns, so that both see the same load.
+#
+#   bench/measure_dialog.sh BUILD_DIR [BASELINE_BUILD_DIR]
+#
+# Environment: RUNS (default 30), SIZE (default 1920x1080).
+set -euo pipefail
+build=${1:?build directory}
+baseline=${2:-}
+runs=${RUNS:-30}
+size=${SIZE:-1920x1080}
+measure="$build/kelvora-measure"
+x11="$build/kelvora-x11"
+for tool in "$build/kelvora" "$measure" "$x11" ${baseline:+"$baseline/kelvora"}; do
+  [ -x "$tool" ] || { echo "measure_dialog: $tool is not built" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+"$x11" gen-fixture "$work/white.png" "${size%x*}" "${size#*x}" white
+"$x11" set-root "$work/white.png"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Without a window manager the dialog sits at its own place, its face
+# grey from (60, 60) on.
+one() {
+  local program=$1 ms
+  ms=$("$measure" --probe 60 60 --want C0C0C0 --seconds 0 -- "$program" |
+    awk '$1 == "first_frame_ms" {print $2}')
+  # The next run starts over the white desktop again.
+  for _ in $(seq 100); do
+    [ "$("$x11" pixel 60 60)" = FFFFFF ] && break
+    sleep 0.02
+  done
+  echo "$ms"
+}
+: >"$work/after"; : >"$work/before"
+for _ in $(seq "$runs"); do
+  [ -n "$baseline" ] && one "$baseline/kelvora" >>"$work/before"
+  one "$build/kelvora" >>"$work/after"
+done
+summary() {
+  sort -n "$1" | awk -v name="$2" '{ v[NR] = $1 }
+    END { printf "%-9s median %6.1f ms  quartiles %6.1f %6.1f  (%d runs)\n", name,
+          v[int((NR + 1) / 2)], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], NR }'
+}
+[ -n "$baseline" ] && summary "$work/before" baseline
+summary "$work/after" build
