@@ -75,19 +75,20 @@ void Blit(Bitmap& dst, Bitmap& src, const Box& c, int offX, int offY, const Conv
 
 // A copy of the source pixels that box c of the destination reads (black
 // outside the source), so that a blit within one bitmap reads every pixel
-// before any is written.
-Bitmap CopyRegion(Bitmap& src, const Box& c, int offX, int offY) {
-    Bitmap copy;
-    copy.width = c.Width();
-    copy.height = c.Height();
-    copy.mono = src.mono;
-    copy.pixels.assign(size_t(copy.width) * copy.height, 0);
+// before any is written.  False when there is no memory for it.
+bool CopyRegion(Bitmap& src, const Box& c, int offX, int offY, Bitmap* copy) {
+    copy->width = c.Width();
+    copy->height = c.Height();
+    copy->mono = src.mono;
+    if (!copy->pixels.Allocate(size_t(copy->width) * copy->height)) return false;
+    if (!copy->pixels.Zeroed())
+        std::memset(copy->pixels.data(), 0, copy->pixels.size() * sizeof(uint32_t));
     Box from = Intersect(Box{c.left + offX, c.top + offY, c.right + offX, c.bottom + offY},
                          Box{0, 0, src.width, src.height});
     for (int y = from.top; y < from.bottom; ++y)
-        std::memcpy(RowOf(copy, y - c.top - offY) + (from.left - c.left - offX),
+        std::memcpy(RowOf(*copy, y - c.top - offY) + (from.left - c.left - offX),
                     RowOf(src, y) + from.left, size_t(from.Width()) * sizeof(uint32_t));
-    return copy;
+    return true;
 }
 
 }  // namespace
@@ -107,12 +108,20 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     DC* d = FindDC(dest);
     DC* s = FindDC(source);
     Target dt, st;
-    if (!d || !s || !ResolveTarget(*d, &dt) || !ResolveTarget(*s, &st)) return FALSE;
-    if (width <= 0 || height <= 0) return TRUE;
-
+    // The destination's pending pixels are supplied below, once it is known
+    // whether this blit leaves any of them; the source's are needed now
+    // (and when the source is the destination, that supplies both).
+    if (!d || !s || !ResolveTarget(*d, &dt, false) || !ResolveTarget(*s, &st)) return FALSE;
     Box want{x + dt.originX, y + dt.originY, x + dt.originX + width, y + dt.originY + height};
     Box c = Intersect(want, dt.clip);
-    if (c.Empty()) return TRUE;
+    if (dt.bitmap->pendingFill) {
+        if (r == Rop::Copy && width > 0 && height > 0 &&
+            c.Covers(Box{0, 0, dt.bitmap->width, dt.bitmap->height}))
+            dt.bitmap->pendingFill = nullptr;
+        else
+            RunPendingFill(*dt.bitmap);
+    }
+    if (width <= 0 || height <= 0 || c.Empty()) return TRUE;
     int offX = sx + st.originX - want.left;
     int offY = sy + st.originY - want.top;
 
@@ -128,7 +137,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     }
     std::optional<Bitmap> copy;
     if (src == dt.bitmap) {
-        copy.emplace(CopyRegion(*src, c, offX, offY));
+        copy.emplace();
+        if (!CopyRegion(*src, c, offX, offY, &*copy)) return FALSE;
         src = &*copy;
         offX = -c.left;
         offY = -c.top;

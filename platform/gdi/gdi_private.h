@@ -15,6 +15,7 @@
 #include "platform/common/handle_table.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/kernels.h"
+#include "platform/gdi/pixel_memory.h"
 
 namespace gdi::detail {
 
@@ -44,29 +45,18 @@ private:
 // on all-ones as on one bit.
 constexpr uint32_t kMonoOne = 0xFFFFFFFFu;
 
-// Pixel memory starts on a cache line, so that whole-bitmap blits run on
-// aligned vectors.
-template <typename T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t kAlign{64};
-    CacheLineAllocator() = default;
-    template <typename U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlign); }
-    bool operator==(const CacheLineAllocator&) const { return true; }
-};
-using PixelVector = std::vector<uint32_t, CacheLineAllocator<uint32_t>>;
-
 struct Bitmap {
     int width = 0, height = 0;
     bool mono = false;
     bool stock = false;
-    PixelVector pixels;  // rows top down, stride = width
+    PixelBuffer pixels;  // rows top down, stride = width
     uintptr_t selectedIn = 0;  // the memory DC holding it (not for the stock bitmap)
     DirtyList dirty;
-    // Pixels still to be supplied (see DeferFill), before their first use.
+    // Pixels still to be supplied before their first use: a window's start
+    // from the screen (see DeferFill), or the zeros of a new bitmap whose
+    // memory was used before.  A drawing call that writes every pixel
+    // before reading any (a FillRect or a copy over the whole bitmap) drops
+    // it unrun.
     void (*pendingFill)(void* context, const Pixels& pixels) = nullptr;
     void* pendingContext = nullptr;
 };
@@ -128,7 +118,9 @@ struct Target {
     int originX = 0, originY = 0;
     Box clip;
 };
-bool ResolveTarget(const DC& dc, Target* out);
+// Supplies the bitmap's pending pixels first unless told not to (the
+// caller then does, before it reads or writes any).
+bool ResolveTarget(const DC& dc, Target* out, bool supplyPending = true);
 
 // The device value of a colour in a bitmap: the pixel for colour bitmaps;
 // for monochrome ones 1 (kMonoOne) when the colour's luminance (30% red,

@@ -51,7 +51,7 @@ void MakeStock(Tables& t) {
     b->width = b->height = 1;
     b->mono = true;
     b->stock = true;
-    b->pixels.assign(1, 0);
+    if (b->pixels.Allocate(1)) b->pixels[0] = 0;
     t.stockBitmap = t.bitmaps.Add(std::move(b));
 }
 
@@ -62,8 +62,14 @@ bool SizeAllowed(int width, int height) {
            int64_t(width) * height <= kMaxPixels;
 }
 
+void ClearPixels(void*, const Pixels& px) {
+    std::memset(px.data, 0, size_t(px.stride) * size_t(px.height) * sizeof(uint32_t));
+}
+
 // A new bitmap, all 0 (black or monochrome 0); null when the size is
-// refused or memory runs out.
+// refused or memory runs out.  Memory that was used before is cleared only
+// when the bitmap is first used, and not at all when that use overwrites
+// it whole, as the work bitmaps made every tick are.
 std::unique_ptr<Bitmap> MakeBitmap(int width, int height, bool mono) {
     if (!SizeAllowed(width, height)) return nullptr;
     auto b = std::unique_ptr<Bitmap>(new (std::nothrow) Bitmap);
@@ -71,11 +77,8 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, bool mono) {
     b->width = width;
     b->height = height;
     b->mono = mono;
-    try {
-        b->pixels.assign(size_t(width) * height, 0);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    if (!b->pixels.Allocate(size_t(width) * height)) return nullptr;
+    if (!b->pixels.Zeroed()) b->pendingFill = ClearPixels;
     return b;
 }
 
@@ -152,10 +155,10 @@ void RunPendingFill(Bitmap& b) {
     fill(b.pendingContext, Pixels{b.pixels.data(), b.width, b.height, b.width});
 }
 
-bool ResolveTarget(const DC& dc, Target* out) {
+bool ResolveTarget(const DC& dc, Target* out, bool supplyPending) {
     Bitmap* b = T().bitmaps.Get(dc.bitmap);
     if (!b) return false;
-    RunPendingFill(*b);
+    if (supplyPending) RunPendingFill(*b);
     out->bitmap = b;
     Box bounds{0, 0, b->width, b->height};
     if (dc.surface) {
@@ -347,6 +350,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     std::unique_ptr<Bitmap> b = MakeBitmap(width, height, bitsPerPixel == 1);
     if (!b) return nullptr;
     if (bits) {
+        b->pendingFill = nullptr;  // every pixel is written below
         const uint8_t* src = static_cast<const uint8_t*>(bits);
         if (bitsPerPixel == 1) {
             size_t rowBytes = size_t((width + 15) / 16) * 2;
