@@ -9,6 +9,14 @@
 // glyph once per character.  Nothing is evicted: the application asks for a
 // handful of fonts, and ResetForTests drops only the objects, not the caches.
 //
+// fontconfig's start (reading its configuration and the cache of the
+// installed fonts: 5 to 10 ms) runs on a thread of its own from
+// gdi::StartFonts on, together with the look-up of the stock font's face,
+// so that it overlaps the display's opening and the first window's
+// creation; the first font request waits for that thread to end.  Until
+// then the face caches are that thread's alone, afterwards the caller's:
+// the join hands them over, and no lock is needed.
+//
 // Cell metrics follow the original platform: ascent and descent are the
 // face's Windows ascent and descent (OS/2 table; the horizontal header when
 // there is none) scaled to the em and each rounded; the cell is their sum.
@@ -24,6 +32,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/common/cp1252.h"
@@ -133,8 +143,10 @@ FT_Library Library() {
     return library;
 }
 
+// The caches that the start thread fills are never destroyed: a program
+// that ends before its first font must not free them under that thread.
 Face* OpenFace(const std::string& file, int index) {
-    static std::unordered_map<std::string, std::unique_ptr<Face>> faces;
+    static auto& faces = *new std::unordered_map<std::string, std::unique_ptr<Face>>;
     std::string key = file + "#" + std::to_string(index);
     auto it = faces.find(key);
     if (it != faces.end()) return it->second.get();
@@ -185,17 +197,12 @@ struct Resolved {
 // Finds a scalable face of the family or one of its stand-ins.  A match
 // whose family is none of them is refused: fontconfig's last resort (a
 // bitmap face, an unrelated family) would silently change the picture.
+// Set by fontconfig's start, before the caches are handed over.
+bool fontconfigReady = false;
+
 Resolved Lookup(const std::string& family, bool bold, bool italic) {
     Resolved out;
-    static bool initialised = [] {
-        if (!FcInit()) return false;
-        // fontconfig keeps defaults in caches only FcFini frees; freeing
-        // them at exit keeps leak checkers quiet about memory that was never
-        // lost.
-        std::atexit(FcFini);
-        return true;
-    }();
-    if (!initialised) return out;
+    if (!fontconfigReady) return out;
     for (const std::string& candidate : Candidates(family)) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidate.c_str()));
@@ -231,7 +238,7 @@ Resolved Lookup(const std::string& family, bool bold, bool italic) {
 // Lookup, once per family and style: a new size of a known face never
 // asks fontconfig again.
 Resolved Resolve(const std::string& family, bool bold, bool italic) {
-    static std::unordered_map<std::string, Resolved> resolved;
+    static auto& resolved = *new std::unordered_map<std::string, Resolved>;
     std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
     auto it = resolved.find(key);
     if (it != resolved.end()) return it->second;
@@ -239,6 +246,50 @@ Resolved Resolve(const std::string& family, bool bold, bool italic) {
     resolved.emplace(key, r);
     return r;
 }
+
+// fontconfig's start and the stock font's face (bold, of the "System"
+// stand-ins), on the start thread or, when none could be made, on the
+// caller's.
+void LoadFonts() {
+    fontconfigReady = FcInit();
+    if (fontconfigReady) Resolve("system", true, false);
+}
+
+// The start thread.  Begin and Wait are called on the drawing thread only.
+class FontStart {
+public:
+    static FontStart& Get() {
+        static FontStart start;
+        return start;
+    }
+    void Begin() {
+        if (begun_) return;
+        begun_ = true;
+        try {
+            worker_ = std::thread(LoadFonts);
+        } catch (const std::system_error&) {
+            LoadFonts();  // no thread to be had: start here and now
+        }
+    }
+    // True when fontconfig started.
+    bool Wait() {
+        Begin();
+        if (worker_.joinable()) worker_.join();
+        return fontconfigReady;
+    }
+    // A program that ends before its first font waits for the thread
+    // here.  fontconfig keeps defaults in caches only FcFini frees; freeing
+    // them at exit keeps leak checkers quiet about memory never lost.
+    ~FontStart() {
+        if (worker_.joinable()) worker_.join();
+        if (fontconfigReady) FcFini();
+    }
+
+private:
+    FontStart() = default;
+    std::thread worker_;
+    bool begun_ = false;
+};
 
 int CellHeight(const Face& f, int em) {
     return Scale(f.winAscent, em, f.upm) + Scale(f.winDescent, em, f.upm);
@@ -268,6 +319,7 @@ SizedFont* Sized(const Resolved& r, int em, bool underline, bool strikeOut) {
 // no acceptable face exists (logged once per face name).
 SizedFont* Request(const char* faceName, int height, bool bold, bool italic, bool underline,
                    bool strikeOut) {
+    FontStart::Get().Wait();
     static std::unordered_map<std::string, SizedFont*> requests;
     std::string name = Lower(faceName);
     std::string key = name;
@@ -385,6 +437,8 @@ SizedFont* StockSystemFont() {
 }  // namespace gdi::detail
 
 namespace gdi {
+
+void StartFonts() { FontStart::Get().Begin(); }
 
 const char* FontFile(HFONT font) {
     Font* f = FindFont(FromHandle(font));

@@ -396,6 +396,8 @@ bool Init(char* error, size_t errorSize) {
     if (s.initialised) return true;
     const backend::Backend* b = backend::Current();
     if (!b) return fail("no display backend is installed");
+    // Fonts start while the display opens; the first text waits for them.
+    gdi::StartFonts();
     int width = 0, height = 0;
     char reason[256] = "the display did not open";
     if (!b->open(&width, &height, reason, sizeof reason)) return fail(reason);

@@ -255,3 +255,30 @@ TEST_F(TextTest, TheSameFontRequestSharesItsCaches) {
     EXPECT_EQ(Ink("12", b), first);
     DeleteObject(b);
 }
+
+TEST_F(TextTest, FontsStartedAheadServeTheFirstRequestAndStartOnce) {
+    // The window layer starts fonts while the display opens; the first
+    // request waits for that start and finds the same faces as without it.
+    gdi::StartFonts();
+    gdi::StartFonts();
+    HFONT f = Font(-25, "Arial Bold");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(BaseName(FileOf(f)), "LiberationSans-Bold.ttf");
+    DeleteObject(f);
+    gdi::StartFonts();  // after the first request: nothing more happens
+    std::string system = BaseName(FileOf(static_cast<HFONT>(GetStockObject(SYSTEM_FONT))));
+    EXPECT_FALSE(system.empty());
+}
+
+TEST_F(TextTest, AProgramEndingBeforeItsFirstFontEndsCleanly) {
+    // Fonts are still starting when the program ends (a display that did
+    // not open, say): the end waits for them instead of tearing them down
+    // under the starting thread.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gdi::StartFonts();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
