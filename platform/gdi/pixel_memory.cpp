@@ -1,4 +1,4 @@
-// Pixel memory: mapped pages for large bitmaps, a short list of freed
+// Pixel memory: mapped zero pages for large bitmaps, a short list of freed
 // buffers for small ones (see pixel_memory.h).
 #include "platform/gdi/pixel_memory.h"
 
@@ -16,7 +16,6 @@ namespace {
 // From this size on a buffer is mapped from the system: below it the
 // allocator's own heap is quicker, and its zero pages would save little.
 constexpr size_t kMapFrom = size_t(1) << 20;
-constexpr size_t kHugePage = size_t(2) << 20;
 // Buffers up to this size are kept for reuse when freed, at most this many
 // bytes and entries in all: enough for every work bitmap of a tick (three
 // of 50 x 50 pixels) and of a ball's painting, and no more, since what is
@@ -57,37 +56,17 @@ size_t PageSize() {
     return size;
 }
 
-// Maps bytes of zero pages; *mapped is the length to unmap.  Whole huge
-// pages of the buffer are marked for transparent huge pages.  The last,
-// partial huge page is taken whole only when nearly all of it is used
-// (as by a screen's last rows): a huge page is resident as a whole once
-// touched, and a mostly unused one would only swell the process.
+// Maps bytes of zero pages; *mapped is the length to unmap.
+//
+// No transparent huge pages are asked for.  Measured on a virtual machine
+// whose host takes back free memory in huge-page blocks, touching 8 MiB
+// for the first time after a pause took 19 to 45 ms in huge pages against
+// 6 to 13 ms in small ones (1.2 against 6.5 ms straight after another
+// run): a saver starts after a pause, and its first frame would wait.
 void* MapZeroed(size_t bytes, size_t* mapped) {
     size_t length = RoundUp(bytes, PageSize());
-    size_t hugeLength = 0;
-    if (bytes >= kHugePage) {
-        size_t whole = RoundUp(bytes, kHugePage);
-        if (whole - bytes <= bytes / 16) length = whole;
-        hugeLength = length / kHugePage * kHugePage;
-    }
-    if (hugeLength == 0) {
-        void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) return nullptr;
-        *mapped = length;
-        return p;
-    }
-    // Huge pages need 2 MiB alignment: map a huge page more and trim.
-    size_t span = length + kHugePage;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    uintptr_t aligned = RoundUp(start, kHugePage);
-    if (aligned > start) munmap(raw, aligned - start);
-    uintptr_t end = start + span, used = aligned + length;
-    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
-    void* p = reinterpret_cast<void*>(aligned);
-    // Advice only: where the system has no huge pages the buffer works as is.
-    madvise(p, hugeLength, MADV_HUGEPAGE);
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
     *mapped = length;
     return p;
 }

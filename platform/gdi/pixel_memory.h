@@ -3,9 +3,9 @@
 // sprite-sized work bitmaps made and deleted several times every tick.
 //
 // Large buffers are mapped straight from the system: their pages are zero
-// and cost nothing until touched, and whole 2 MiB stretches of them are
-// offered transparent huge pages, so that touching them later takes a few
-// faults instead of thousands.  Small buffers come from a short list of
+// and cost nothing until touched, so a screen-sized bitmap is not cleared
+// once by us and then again by its first fill, and its memory goes back to
+// the system when it is freed.  Small buffers come from a short list of
 // buffers freed before, kept by size, so that a tick that makes and deletes
 // the same bitmaps reuses the same memory; they are not cleared, and the
 // caller says whether they must be (Zeroed()).

@@ -123,7 +123,7 @@ TEST_F(PixelMemoryTest, FreedBuffersKeptForReuseStayFew) {
 }
 
 TEST_F(PixelMemoryTest, ScreenSizedBitmapsAreWholeAndBlack) {
-    // Mapped from the system, with and without a partial last huge page.
+    // Mapped from the system, at sizes that end on a page and that do not.
     const int sizes[][2] = {{640, 480}, {1920, 1080}, {3840, 2160}, {1031, 1033}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
