@@ -194,12 +194,12 @@ struct Resolved {
     bool emboldened = false, slanted = false;
 };
 
-// Finds a scalable face of the family or one of its stand-ins.  A match
-// whose family is none of them is refused: fontconfig's last resort (a
-// bitmap face, an unrelated family) would silently change the picture.
 // Set by fontconfig's start, before the caches are handed over.
 bool fontconfigReady = false;
 
+// Finds a scalable face of the family or one of its stand-ins.  A match
+// whose family is none of them is refused: fontconfig's last resort (a
+// bitmap face, an unrelated family) would silently change the picture.
 Resolved Lookup(const std::string& family, bool bold, bool italic) {
     Resolved out;
     if (!fontconfigReady) return out;
