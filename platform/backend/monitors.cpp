@@ -43,6 +43,30 @@ Arrangement Arrange(const std::vector<Monitor>& list) {
 
 namespace {
 
+int Along(int at, int covered, int primary) {
+    if (covered <= primary || covered <= 0) return at;
+    return int(int64_t(at) * primary / covered);
+}
+
+}  // namespace
+
+void PointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x, int* y) {
+    *x = Along(*x, covered.right - covered.left, primary.right - primary.left);
+    *y = Along(*y, covered.bottom - covered.top, primary.bottom - primary.top);
+}
+
+bool DesktopPointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x,
+                           int* y) {
+    if (*x < covered.left || *x >= covered.right || *y < covered.top || *y >= covered.bottom)
+        return false;
+    *x -= covered.left;
+    *y -= covered.top;
+    PointOnPrimary(covered, primary, x, y);
+    return true;
+}
+
+namespace {
+
 // One run of a row over the frame: the frame where it differs from its
 // desktop, else the copy's own.  In blocks of eight, which the compiler
 // turns into vector code (this runs over every changed rectangle of every

@@ -29,6 +29,19 @@ struct Arrangement {
 // repeats one already covered.  Monitors without an area are passed over.
 Arrangement Arrange(const std::vector<Monitor>& list);
 
+// Where the pointer at (x, y) on a covered monitor (its own coordinates)
+// stands on the primary, in the primary's own coordinates: at the same
+// place, where a copy shows the saver's frame.  The saver's screen ends at
+// the primary's edges, so a monitor larger than the primary along an axis
+// is scaled down to it along that axis: every movement over it still moves
+// the saver's pointer.
+void PointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x, int* y);
+// The same for a point (x, y) of the desktop: true, and (x, y) turned into
+// the primary's coordinates, when the point lies on covered; else false and
+// (x, y) as they were.
+bool DesktopPointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x,
+                           int* y);
+
 // A copy's pixels inside rect (clipped to out, outWidth x outHeight): the
 // frame (frameWidth x frameHeight, frameStride pixels a row) where it
 // differs from frameDesktop (rows of frameWidth), else ownDesktop (rows of

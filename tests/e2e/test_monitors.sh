@@ -1,7 +1,8 @@
 # The saver on a screen of two monitors side by side (laid out by RandR on
 # one 1280 x 480 Xvfb screen): it runs on the primary, the other is black;
 # with AllMonitors=1 the other shows its own copy of the balls over its own
-# part of the desktop picture.  A mouse movement over either monitor ends it.
+# part of the desktop picture.  A mouse movement over either monitor ends it;
+# the cursor is hidden over both.
 source "$(dirname "$0")/lib.sh" "$@"
 out="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$out"
@@ -35,6 +36,19 @@ for point in "645 5" "1275 475" "960 194"; do
 done
 e2e_expect_pixel 5 5 "$(e2e_fixture_pixel 5 5)" "the desktop beside the balls"
 e2e_mouse 900 240
+e2e_expect_exit "$E2E_PID" 0 5
+
+# ---- the pointer over the other monitor -----------------------------------
+# Its cursor is hidden there as over the saver, and a movement along the
+# monitor ends the saver (the saver's screen ends at the primary's right
+# edge: a point further right must not be lost there).
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6
+e2e_mouse 960 240
+[ "$("$KELVORA_X11" cursor)" = shown ] || e2e_fail "the cursor is hidden before the saver starts"
+e2e_start pointer "$KELVORA" /s
+wait_band 70 194
+[ "$("$KELVORA_X11" cursor)" = hidden ] || e2e_fail "the cursor over the second monitor is shown"
+e2e_mouse 1000 240
 e2e_expect_exit "$E2E_PID" 0 5
 
 # ---- a copy on each monitor -------------------------------------------------

@@ -66,6 +66,54 @@ TEST(MonitorArrangement, RunsOnThePrimaryElseTheFirstAndCoversTheRestButMirrors)
     }
 }
 
+TEST(MonitorPointer, StandsAtTheSamePlaceOnThePrimaryAndALargerMonitorIsScaledToIt) {
+    // The primary is 640 x 480 at (640, 0), right of the covered monitor.
+    const backend::Rect primary = At(640, 0, 640, 480);
+    struct Case {
+        const char* what;
+        backend::Rect covered;
+        int x, y, wantX, wantY;
+    } cases[] = {
+        {"the same size, left of the primary", At(0, 0, 640, 480), 5, 7, 5, 7},
+        {"its far corner", At(0, 0, 640, 480), 639, 479, 639, 479},
+        {"smaller, below", At(0, 480, 320, 200), 319, 199, 319, 199},
+        {"twice as wide: halved across only", At(1280, 0, 1280, 480), 1279, 300, 639, 300},
+        {"twice as wide, its middle", At(1280, 0, 1280, 480), 640, 0, 320, 0},
+        {"three times as tall: a third down only", At(0, 480, 640, 1440), 10, 1439, 10, 479},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int x = c.x, y = c.y;
+        monitors::PointOnPrimary(c.covered, primary, &x, &y);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+    // Every pixel of a larger monitor's movement reaches the primary within it.
+    int x = 1279, y = 0;
+    monitors::PointOnPrimary(At(0, 0, 1280, 480), primary, &x, &y);
+    EXPECT_LT(x, 640);
+}
+
+TEST(MonitorPointer, FoundOnTheDesktopStandsWhereTheCoveringWindowsEventsPutIt) {
+    const backend::Rect primary = At(640, 0, 640, 480), covered = At(0, 0, 640, 480);
+    struct Case {
+        int x, y;
+        bool on;
+        int wantX, wantY;
+    } cases[] = {
+        {5, 7, true, 5, 7},          {639, 479, true, 639, 479},
+        {640, 7, false, 640, 7},     // the primary's own
+        {-1, 7, false, -1, 7},       {5, 480, false, 5, 480},  // beside every monitor
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        int x = c.x, y = c.y;
+        EXPECT_EQ(monitors::DesktopPointOnPrimary(covered, primary, &x, &y), c.on);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+}
+
 TEST(MonitorCopies, ShowTheFrameWhereItLeavesTheDesktopAndTheirOwnDesktopElsewhere) {
     // A 3 x 2 frame over its desktop D: a ball at (0, 0), a black footprint
     // at (2, 1), the rest the desktop.  The copy is 4 x 3, wider and taller

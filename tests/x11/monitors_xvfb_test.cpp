@@ -277,16 +277,27 @@ TEST_F(TwoMonitors, BlackCoverLiesOverTheSecondMonitorAndLeavesThePrimaryAlone) 
     for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {100, 300}})
         ExpectScreen(x, y, Pattern(x, y), "the primary monitor's desktop");
 
-    // The pointer over the cover is where the saver sees it.
+    // The pointer over the cover stands at the same place on the saver's
+    // monitor (the saver's screen ends at its edges: a point further right
+    // would be lost).
     int x = 5, y = 7;
     EXPECT_TRUE(x11monitors::ToPrimary(cover, &x, &y));
-    EXPECT_EQ(x, 645);
+    EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 7);
     x = 5;
     y = 7;
     EXPECT_FALSE(x11monitors::ToPrimary(DefaultRootWindow(display_), &x, &y));
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 7);
+    // The pointer found on the root over the cover stands at the same place.
+    x = 645;
+    y = 7;
+    EXPECT_TRUE(x11monitors::RootToPrimary(&x, &y));
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+    x = 600;
+    EXPECT_FALSE(x11monitors::RootToPrimary(&x, &y)) << "a point of the primary";
+    EXPECT_EQ(x, 600);
 
     // A frame changes nothing on a black cover.
     std::vector<uint32_t> frame(size_t(kHalf) * kHeight, kBall);
@@ -369,7 +380,41 @@ TEST_F(TwoMonitors, CoversGoWithUncoverAndComeBackWithCover) {
     const std::vector<Child> children = Children(display_);
     ASSERT_EQ(children.size(), 1u);
     EXPECT_TRUE(x11monitors::ToPrimary(children[0].window, &x, &y));
-    EXPECT_EQ(x, 641);
+    EXPECT_EQ(x, 1);
+}
+
+// ---- the primary on the right --------------------------------------------------
+
+TEST(PrimaryOnTheRight, CopyAtTheLeftShowsTheFrameAtTheSamePlace) {
+    PrivateServer server({"640x480+640+0", "640x480+0+0"});
+    Display* display = server.display();
+    if (!display) GTEST_SKIP() << "no private Xvfb with RandR monitors";
+    x11monitors::SetCopies(true);
+    const x11monitors::Bounds primary = x11monitors::Primary(display);
+    EXPECT_EQ(primary.x, kHalf);
+    EXPECT_EQ(primary.width, kHalf);
+    std::vector<uint32_t> frame(size_t(kHalf) * kHeight, 0x203040);
+    x11monitors::NoteDesktop(display, frame.data(), kHalf, kHeight, kHalf);
+    x11monitors::Cover(display, 0);
+    XSync(display, False);
+    const std::vector<Child> children = Children(display);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0].attributes.x, 0);
+    int x = 600, y = 400;
+    EXPECT_TRUE(x11monitors::ToPrimary(children[0].window, &x, &y));
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 400);
+
+    for (int y = 30; y < 40; ++y)
+        for (int x = 10; x < 20; ++x) frame[size_t(y) * kHalf + x] = kBall;
+    const backend::Rect ball = {10, 30, 20, 40};
+    x11monitors::Present(display, frame.data(), kHalf, &ball, 1);
+    XSync(display, False);
+    EXPECT_EQ(Hex(ScreenPixel(display, 15, 35)), Hex(kBall));
+    x11monitors::Uncover(display);
+    x11monitors::SetCopies(false);
+    XSync(display, False);
+    EXPECT_TRUE(Children(display).empty());
 }
 
 // ---- one monitor -----------------------------------------------------------------

@@ -222,6 +222,11 @@ void ReportPointer() {
     event.kind = backend::EventKind::MouseMove;
     event.x = x - g.bounds.x;
     event.y = y - g.bounds.y;
+    // Over another monitor, where its covering window's events will put it.
+    if (sdlmonitors::DesktopToPrimary(&x, &y)) {
+        event.x = x;
+        event.y = y;
+    }
     g.pending.push_back(event);
 }
 

@@ -35,6 +35,12 @@ struct State {
 };
 State g;
 
+SDL_Rect ToSdl(const backend::Rect& r) {
+    return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+backend::Rect FromSdl(const SDL_Rect& r) { return backend::Rect{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
 // RandR's monitors on a connection of our own (SDL's is not ours to use);
 // empty when the server has none to give (no X11, an old server).
 std::vector<monitors::Monitor> RandrMonitors() {
@@ -51,13 +57,9 @@ std::vector<monitors::Monitor> SdlDisplays() {
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
         if (SDL_GetDisplayBounds(i, &r) == 0)
-            list.push_back({backend::Rect{r.x, r.y, r.x + r.w, r.y + r.h}, i == 0});
+            list.push_back({FromSdl(r), i == 0});
     }
     return list;
-}
-
-SDL_Rect ToSdl(const backend::Rect& r) {
-    return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace
@@ -186,10 +188,15 @@ void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int 
 bool ToPrimary(Uint32 windowId, int* x, int* y) {
     for (const Covering& c : g.covers)
         if (c.window && SDL_GetWindowID(c.window) == windowId) {
-            *x += c.bounds.x - g.primary.x;
-            *y += c.bounds.y - g.primary.y;
+            monitors::PointOnPrimary(FromSdl(c.bounds), FromSdl(g.primary), x, y);
             return true;
         }
+    return false;
+}
+
+bool DesktopToPrimary(int* x, int* y) {
+    for (const SDL_Rect& r : g.others)
+        if (monitors::DesktopPointOnPrimary(FromSdl(r), FromSdl(g.primary), x, y)) return true;
     return false;
 }
 

@@ -44,7 +44,12 @@ void Uncover();
 void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int count);
 
 // For an event of one of the covering windows: true, and (x, y) turned from
-// that window's coordinates into the primary monitor's.
+// that window's coordinates into the primary monitor's (the same place
+// there, as monitors.h's PointOnPrimary says).
 bool ToPrimary(Uint32 windowId, int* x, int* y);
+// The same for the pointer found at (x, y) of the desktop: true when that
+// is on one of the other monitors, and (x, y) then where it stands on the
+// primary, so that the first report agrees with the events that follow.
+bool DesktopToPrimary(int* x, int* y);
 
 }  // namespace sdlmonitors

@@ -249,10 +249,15 @@ bool ToPrimary(Window window, int* x, int* y) {
     if (!window) return false;
     for (const Covering& c : g.covers)
         if (c.window == window) {
-            *x += c.bounds.left - g.primary.left;
-            *y += c.bounds.top - g.primary.top;
+            monitors::PointOnPrimary(c.bounds, g.primary, x, y);
             return true;
         }
+    return false;
+}
+
+bool RootToPrimary(int* x, int* y) {
+    for (const Covering& c : g.covers)
+        if (monitors::DesktopPointOnPrimary(c.bounds, g.primary, x, y)) return true;
     return false;
 }
 

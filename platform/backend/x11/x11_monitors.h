@@ -43,8 +43,15 @@ void SetCursor(Display* display, Cursor cursor);
 void Present(Display* display, const uint32_t* frame, int stride, const backend::Rect* rects,
              int count);
 // For an event on one of the covering windows: true, and (x, y) turned
-// from that window's coordinates into the primary monitor's.
+// from that window's coordinates into the primary monitor's (the same place
+// there, as monitors.h's PointOnPrimary says).
 bool ToPrimary(Window window, int* x, int* y);
+// The same for the pointer found at (x, y) of the root (XQueryPointer):
+// true when that is on one of the other monitors, covered yet or not, and
+// (x, y) then where it stands on the primary.  The first report of the
+// pointer must agree with its later events, or the first movement over
+// another monitor looks like a jump.
+bool RootToPrimary(int* x, int* y);
 // Draws a covering window again after an Expose; true when it was one.
 bool HandleExpose(Display* display, const XExposeEvent& event);
 
