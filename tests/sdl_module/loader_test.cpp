@@ -3,6 +3,7 @@
 // and nothing else exported; a missing place passed over; a file that is
 // there but no module of this build refused with its reason.
 #include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,9 +40,13 @@ std::string TempDir() {
 
 // The C library's own file: a shared object that is no display module.
 std::string LibcPath() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&fopen), &info) || !info.dli_fname) return "";
-    return info.dli_fname;
+    void* handle = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) return "";
+    link_map* map = nullptr;
+    std::string path;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
+    dlclose(handle);
+    return path;
 }
 
 }  // namespace
