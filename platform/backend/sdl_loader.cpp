@@ -53,7 +53,8 @@ std::vector<std::string> Candidates(const std::string& program, const std::strin
 
 const sdl::Module* LoadFrom(const std::vector<std::string>& candidates, std::string* error) {
     if (candidates.empty()) {
-        *error = "no place to look for " KELVORA_SDL_MODULE_FILE;
+        *error = "the program's own place is unknown (/proc/self/exe), and so is "
+                 KELVORA_SDL_MODULE_FILE "'s";
         return nullptr;
     }
     for (size_t i = 0; i < candidates.size(); ++i) {

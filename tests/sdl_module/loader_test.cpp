@@ -128,7 +128,7 @@ TEST(SdlModuleLoader, RefusesWhatIsNoModuleOfThisBuildAndSaysWhy) {
         std::string reasonHas;
     } cases[] = {
         {"nothing anywhere", {kMissing}, kMissing + ": cannot open shared object file"},
-        {"no place at all", {}, "no place to look for"},
+        {"no place at all", {}, "the program's own place is unknown"},
         // A file that is there is not passed over for the next place: it
         // would hide a broken installation behind another one.
         {"not a shared object", {garbage, kModule}, garbage + ": "},
