@@ -40,7 +40,8 @@ else()
        "/${KELVORA_SDL_MODULE_INSTALL_DIR}")
 endif()
 
-kelvora_library(platform_sdl_loader SOURCES platform/backend/sdl_loader.cpp DEPENDS ${CMAKE_DL_LIBS})
+kelvora_library(platform_sdl_loader SOURCES platform/backend/sdl_loader.cpp
+  DEPENDS ${CMAKE_DL_LIBS})
 target_compile_definitions(platform_sdl_loader PRIVATE
   KELVORA_SDL_MODULE_FILE="${KELVORA_SDL_MODULE_FILE}"
   KELVORA_SDL_MODULE_DIR="${KELVORA_SDL_MODULE_DIR}")

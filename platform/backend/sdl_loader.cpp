@@ -101,8 +101,9 @@ const sdl::Module* Load(std::string* error) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        loaded = LoadFrom(Candidates(ProgramPath(), KELVORA_SDL_MODULE_DIR, KELVORA_SDL_MODULE_FILE),
-                          &failure);
+        const std::vector<std::string> places =
+            Candidates(ProgramPath(), KELVORA_SDL_MODULE_DIR, KELVORA_SDL_MODULE_FILE);
+        loaded = LoadFrom(places, &failure);
     }
     if (!loaded) *error = failure;
     return loaded;

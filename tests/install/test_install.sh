@@ -83,7 +83,8 @@ status=0
 message=$(dialog_without_display "$prefix/bin/kelvora") || status=$?
 mv "$prefix/$module.away" "$prefix/$module"
 [ "$status" = 2 ] || fail "the program without its module ended with $status: $message"
-[ "$(wc -l <<<"$message")" = 1 ] || fail "the program without its module says more than a line: $message"
+[ "$(wc -l <<<"$message")" = 1 ] ||
+    fail "the program without its module says more than a line: $message"
 case $message in
     "kelvora: cannot load the display module: $prefix/$module: cannot open shared object file"*) ;;
     *) fail "the program without its module says '$message'" ;;

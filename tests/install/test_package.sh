@@ -47,7 +47,8 @@ done
 # display's, not the module's.
 dpkg-deb -x "$deb" "$out/root"
 status=0
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$out/root/usr/bin/kelvora" 2>&1 >/dev/null) || status=$?
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$out/root/usr/bin/kelvora" 2>&1 >/dev/null) ||
+    status=$?
 case $status:$message in
     "2:kelvora: cannot open the display: "*) ;;
     *) fail "the packaged program without a display ended with $status: $message" ;;
