@@ -6,21 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/x11/x11_monitors.h"
+#include "tests/x11/private_xvfb.h"
 
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -29,86 +20,35 @@ constexpr uint32_t kBall = 0xFF00FF, kGreen = 0x00FF00;
 
 // ---- a private X server --------------------------------------------------
 
-// Starts args[0] (looked up in PATH) with stdout and stderr to /dev/null,
-// DISPLAY set to display when one is given, and outFd, when given, as its
-// descriptor 3; its pid, or -1.
-pid_t Spawn(const std::vector<std::string>& args, int outFd = -1, const std::string& display = "") {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // The test's own environment is left as it is.
-    const std::string displayVariable = "DISPLAY=" + display;
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (display.empty() || strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-    if (!display.empty()) env.push_back(const_cast<char*>(displayVariable.c_str()));
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 3);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
-}
-
-// Runs args on display to their end: the exit status, or -1.
-int Run(const std::vector<std::string>& args, const std::string& display) {
-    const pid_t pid = Spawn(args, -1, display);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// An Xvfb of its own (it picks a free display and writes its number once
-// it takes connections), ended with the object.
+// A private Xvfb of kWidth x kHeight on which kelvora-x11 lays out the
+// monitors (as the end-to-end tests do), with a connection to it.
 class PrivateServer {
 public:
     explicit PrivateServer(const std::vector<std::string>& monitors) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        // Above the descriptors the child is given, so that the dup to 3
-        // always clears close-on-exec.
-        const int writeEnd = fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
-        close(fds[1]);
-        pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0",
-                    std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                    "-nolisten", "tcp", "-noreset"},
-                     writeEnd);
-        close(writeEnd);
-        std::string number;
-        pollfd wait = {fds[0], POLLIN, 0};
-        char c;
-        while (pid_ > 0 && poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        name_ = ":" + number;
-        // kelvora-x11 lays out the monitors as the end-to-end tests do.
+        const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+        if (!server_.Start(&why_, screen.c_str())) return;
         if (!monitors.empty()) {
             std::vector<std::string> args = {KELVORA_BINARY_DIR "/kelvora-x11", "set-monitors"};
             args.insert(args.end(), monitors.begin(), monitors.end());
-            if (Run(args, name_) != 0) return;
+            if (x11test::RunProgram(args, server_.name()) != 0) {
+                why_ = "kelvora-x11 cannot lay out the monitors";
+                return;
+            }
         }
-        display_ = XOpenDisplay(name_.c_str());
+        display_ = XOpenDisplay(server_.name());
     }
     ~PrivateServer() {
         if (display_) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
 
     Display* display() const { return display_; }
+    const std::string& why() const { return why_; }
 
 private:
-    pid_t pid_ = -1;
-    std::string name_;
+    x11test::PrivateXvfb server_;
+    std::string why_;
     Display* display_ = nullptr;
 };
 
@@ -199,7 +139,7 @@ protected:
     }
     void SetUp() override {
         display_ = server_->display();
-        if (!display_) GTEST_SKIP() << "no private Xvfb with RandR monitors";
+        if (!display_) GTEST_SKIP() << server_->why();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) desktop_[size_t(y) * kWidth + x] = Pattern(x, y);
         PutOnRoot(display_, desktop_, kWidth, kHeight);
@@ -388,7 +328,7 @@ TEST_F(TwoMonitors, CoversGoWithUncoverAndComeBackWithCover) {
 TEST(PrimaryOnTheRight, CopyAtTheLeftShowsTheFrameAtTheSamePlace) {
     PrivateServer server({"640x480+640+0", "640x480+0+0"});
     Display* display = server.display();
-    if (!display) GTEST_SKIP() << "no private Xvfb with RandR monitors";
+    if (!display) GTEST_SKIP() << server.why();
     x11monitors::SetCopies(true);
     const x11monitors::Bounds primary = x11monitors::Primary(display);
     EXPECT_EQ(primary.x, kHalf);
@@ -422,7 +362,7 @@ TEST(PrimaryOnTheRight, CopyAtTheLeftShowsTheFrameAtTheSamePlace) {
 TEST(OneMonitor, PrimaryIsTheWholeScreenAndNothingIsCovered) {
     PrivateServer server({});
     Display* display = server.display();
-    if (!display) GTEST_SKIP() << "no private Xvfb";
+    if (!display) GTEST_SKIP() << server.why();
     x11monitors::SetCopies(true);
     const x11monitors::Bounds primary = x11monitors::Primary(display);
     EXPECT_EQ(primary.x, 0);

@@ -28,9 +28,10 @@ public:
     PrivateXvfb& operator=(const PrivateXvfb&) = delete;
     ~PrivateXvfb() { Stop(); }
 
-    // Starts the server on a free display; false, with the reason in why,
-    // when it does not come up within ten seconds.
-    bool Start(std::string* why) {
+    // Starts the server on a free display with one screen of screen
+    // (WIDTHxHEIGHTxDEPTH); false, with the reason in why, when it does not
+    // come up within ten seconds.
+    bool Start(std::string* why, const char* screen = "320x200x24") {
         int fds[2];
         if (pipe(fds) != 0) return Fail(why, "no pipe");
         pid_ = fork();
@@ -49,7 +50,7 @@ public:
                 dup2(devNull, 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x200x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen,
                    "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -93,16 +94,24 @@ private:
 };
 
 // Runs a program (no shell) and gives its exit status, -1 when it cannot run.
-inline int RunProgram(const std::vector<std::string>& argv) {
+// With display, the program's DISPLAY is that (the test's own is left as
+// it is).
+inline int RunProgram(const std::vector<std::string>& argv, const char* display = nullptr) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const std::string displayVariable = std::string("DISPLAY=") + (display ? display : "");
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (!display || std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    if (display) env.push_back(const_cast<char*>(displayVariable.c_str()));
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
