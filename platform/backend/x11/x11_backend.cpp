@@ -215,15 +215,20 @@ void SetIcon(Window window, const uint32_t* icon) {
                     reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
 }
 
+// The cursor that shows nothing.  Made at the start: Xlib loads its cursor
+// library with the first cursor, and mapping a library is slow once other
+// threads are running (every change of the memory map then waits for them).
+void MakeBlankCursor() {
+    static const char nothing[1] = {0};
+    Pixmap pixmap = XCreateBitmapFromData(g.display, g.root, nothing, 1, 1);
+    XColor black = {};
+    g.blank = XCreatePixmapCursor(g.display, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(g.display, pixmap);
+}
+
 Cursor CurrentCursor() {
     if (g.cursorShown) return 0;
-    if (!g.blank) {
-        static const char nothing[1] = {0};
-        Pixmap pixmap = XCreateBitmapFromData(g.display, g.root, nothing, 1, 1);
-        XColor black = {};
-        g.blank = XCreatePixmapCursor(g.display, pixmap, pixmap, &black, &black, 0, 0);
-        XFreePixmap(g.display, pixmap);
-    }
+    if (!g.blank) MakeBlankCursor();
     return g.blank;
 }
 
@@ -363,6 +368,13 @@ void ReportPointer() {
     event.surface = g.fullScreen;
     event.x = rootX - g.bounds.x;
     event.y = rootY - g.bounds.y;
+    // Over another monitor the pointer stands where a movement there
+    // will be reported: at the same place on the primary.
+    int x = rootX, y = rootY;
+    if (x11monitors::RootToPrimary(&x, &y)) {
+        event.x = x;
+        event.y = y;
+    }
     g.pending.push_back(event);
 }
 
@@ -410,6 +422,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         if (end != value && d >= 24 && d <= 1000) g.dpi = int(d + 0.5);
     }
     g.gc = XCreateGC(g.display, g.root, 0, nullptr);
+    MakeBlankCursor();
     // The full-screen surface's frame, made now: a saver's first frame
     // would otherwise wait while its megabytes are brought in, which here
     // happens beside the layer's own start.
