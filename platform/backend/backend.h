@@ -115,6 +115,11 @@ struct Backend {
     // so that no other window of the desktop gets them, or lets them go;
     // null where the backend cannot.
     void (*grab_input)(SurfaceId surface, bool grab);
+    // Memory the layer may keep a full-screen surface's pixels in (width x
+    // height, rows of width pixels), so that drawing lands where the
+    // display reads and a present copies nothing; it stays valid until the
+    // backend closes.  Null (or a null entry) where the backend has none.
+    uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
 };
 
 // The backend in use; set once at start-up.

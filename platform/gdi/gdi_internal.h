@@ -25,6 +25,11 @@ inline COLORREF ColourFromPixel(uint32_t p) {
 
 // A colour bitmap, all black.
 HBITMAP CreateColourBitmap(int width, int height);
+// A colour bitmap whose pixels live in memory the caller owns (rows of
+// width pixels, no gaps), all black until first used; the memory must
+// outlive the bitmap.  It lets a window draw straight into what a display
+// shows, so that presenting it copies nothing.
+HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height);
 // The pixels of a colour bitmap; false for a monochrome or stale one.
 bool BitmapPixels(HBITMAP bitmap, Pixels* out);
 

@@ -259,6 +259,17 @@ HBITMAP CreateColourBitmap(int width, int height) {
     return ToHandle<HBITMAP>(NewBitmap(width, height, false));
 }
 
+HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height) {
+    if (!pixels || !SizeAllowed(width, height)) return nullptr;
+    auto b = std::unique_ptr<Bitmap>(new (std::nothrow) Bitmap);
+    if (!b) return nullptr;
+    b->width = width;
+    b->height = height;
+    b->pixels.Borrow(pixels, size_t(width) * size_t(height));
+    b->pendingFill = ClearPixels;
+    return ToHandle<HBITMAP>(T().bitmaps.Add(std::move(b)));
+}
+
 void DeferFill(HBITMAP bitmap, void (*fill)(void*, const Pixels&), void* context) {
     Bitmap* b = T().bitmaps.Get(FromHandle(bitmap));
     if (!b || b->mono) return;

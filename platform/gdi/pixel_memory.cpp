@@ -110,9 +110,10 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
     count_ = other.count_;
     mapped_ = other.mapped_;
     zeroed_ = other.zeroed_;
+    borrowed_ = other.borrowed_;
     other.data_ = nullptr;
     other.count_ = other.mapped_ = 0;
-    other.zeroed_ = false;
+    other.zeroed_ = other.borrowed_ = false;
     return *this;
 }
 
@@ -142,8 +143,15 @@ bool PixelBuffer::Allocate(size_t count) {
     return true;
 }
 
+void PixelBuffer::Borrow(uint32_t* data, size_t count) {
+    Free();
+    data_ = data;
+    count_ = data ? count : 0;
+    borrowed_ = data != nullptr;
+}
+
 void PixelBuffer::Free() {
-    if (data_) {
+    if (data_ && !borrowed_) {
         if (mapped_)
             munmap(data_, mapped_);
         else
@@ -151,7 +159,7 @@ void PixelBuffer::Free() {
     }
     data_ = nullptr;
     count_ = mapped_ = 0;
-    zeroed_ = false;
+    zeroed_ = borrowed_ = false;
 }
 
 PixelPoolFigures PixelPoolNow() {

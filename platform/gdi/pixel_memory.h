@@ -30,6 +30,10 @@ public:
     // Room for count pixels, starting on a cache line; any earlier buffer is
     // given up.  False when memory runs out (the buffer is then empty).
     bool Allocate(size_t count);
+    // Uses count pixels of memory that someone else owns and keeps alive
+    // for as long as this buffer (a display's frame); it is never freed
+    // or reused from here, and its contents count as unknown.
+    void Borrow(uint32_t* data, size_t count);
     // True when every pixel is known to be 0 (fresh pages from the system).
     bool Zeroed() const { return zeroed_; }
 
@@ -46,6 +50,7 @@ private:
     size_t count_ = 0;
     size_t mapped_ = 0;  // bytes mapped from the system; 0 for pooled memory
     bool zeroed_ = false;
+    bool borrowed_ = false;
 };
 
 // What the small-buffer list holds now (tests and diagnostics).

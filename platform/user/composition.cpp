@@ -289,6 +289,30 @@ void ResizeBacking(Window* w, int oldWidth, int oldHeight) {
     DeleteObject(old);
 }
 
+void UseSurfaceMemory(Window* w) {
+    State& s = S();
+    if (!s.backend || !s.backend->surface_memory || !w->backing || !w->surface) return;
+    const int width = w->rect.Width(), height = w->rect.Height();
+    if (width <= 0 || height <= 0) return;
+    uint32_t* memory = s.backend->surface_memory(w->surface, width, height);
+    if (!memory) return;
+    HBITMAP lent = gdi::CreateColourBitmapOver(memory, width, height);
+    if (!lent) return;
+    HBITMAP old = w->backing;
+    w->backing = lent;
+    // A window not drawn on yet gets its start from below when it shows,
+    // as before; one drawn on already keeps what it drew.
+    gdi::Pixels from, to;
+    if (!w->fresh && PixelsOf(old, &from) && PixelsOf(lent, &to)) {
+        for (int y = 0; y < std::min(from.height, to.height); ++y)
+            std::memcpy(to.data + size_t(y) * size_t(to.stride),
+                        from.data + size_t(y) * size_t(from.stride),
+                        size_t(std::min(from.width, to.width)) * 4);
+    }
+    DropDcsOf(old);
+    DeleteObject(old);
+}
+
 void DropDcsOf(HBITMAP target) {
     State& s = S();
     for (size_t i = 0; i < s.dcs.size();) {

@@ -86,6 +86,7 @@ void AttachSurface(Window* w) {
         w->surfaceKind = backend::SurfaceKind::FullScreen;
         w->composed = true;
         w->presentsFrame = true;
+        UseSurfaceMemory(w);
         // The first present shows the whole screen.
         MarkScreen(ScreenBox());
         return;

@@ -277,6 +277,9 @@ bool DirectPresentable();  // see composition.cpp
 void FillFromBelow(Window* w);  // the backing gets the pixels under the window
 bool MakeBacking(Window* w);
 void ResizeBacking(Window* w, int oldWidth, int oldHeight);
+// A full-screen window whose surface the backend lends memory for keeps
+// its pixels there from now on (what it drew so far is carried over).
+void UseSurfaceMemory(Window* w);
 void DropBacking(Window* w);
 void DropDcsOf(HBITMAP target);
 // A device context on the window's client area, clipped to it (and to

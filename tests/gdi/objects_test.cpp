@@ -307,3 +307,30 @@ TEST(RectTest, Helpers) {
     EXPECT_TRUE(IsRectEmpty(&empty));
     EXPECT_FALSE(IsRectEmpty(&a));
 }
+
+namespace {
+
+TEST_F(ObjectsTest, ABitmapOverBorrowedMemoryDrawsThereStartsBlackAndLeavesItWhenDeleted) {
+    // Memory of another owner, dirty: the bitmap still starts black.
+    std::vector<uint32_t> memory(6 * 4, 0xABCDEFu);
+    HBITMAP over = gdi::CreateColourBitmapOver(memory.data(), 6, 4);
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(gdi::CreateColourBitmapOver(nullptr, 6, 4), nullptr);
+    RECT clip = {0, 0, 6, 4};
+    HDC surface = gdi::CreateSurfaceDC(over, 0, 0, clip);
+    RECT part = {1, 1, 3, 2};
+    HBRUSH brush = CreateSolidBrush(kRed);
+    FillRect(surface, &part, brush);
+    gdi::Pixels px;
+    ASSERT_TRUE(gdi::BitmapPixels(over, &px));
+    EXPECT_EQ(px.data, memory.data());
+    EXPECT_EQ(memory[0], 0u);
+    EXPECT_EQ(memory[1 * 6 + 2], 0xFF0000u);
+    DeleteDC(surface);
+    DeleteObject(brush);
+    DeleteObject(over);
+    // Deleting the bitmap gives nothing back: the memory is still the owner's.
+    EXPECT_EQ(memory[1 * 6 + 1], 0xFF0000u);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,38 @@ TEST_F(X11BackendTest, PresentsShowTheFrameAndAnUncoveredPartComesBackFromTheSha
         EXPECT_NE(e.kind, backend::EventKind::Exposed) << "the layer was asked to draw again";
     EXPECT_EQ(Pixel(55, 55), 0x0000FFu);
     EXPECT_EQ(Pixel(45, 45), 0xFF0000u);
+    b_->destroy_surface(id);
+}
+
+TEST_F(X11BackendTest, LentMemoryIsPresentedAsItIsAndAPictureComposedElsewhereLeavesItAlone) {
+    backend::SurfaceSpec spec;
+    spec.kind = backend::SurfaceKind::FullScreen;
+    backend::SurfaceId id = b_->create_surface(&spec);
+    ASSERT_NE(id, 0);
+    ASSERT_NE(b_->surface_memory, nullptr);
+    EXPECT_EQ(b_->surface_memory(id, width_ - 1, height_), nullptr) << "only the surface's size";
+    uint32_t* lent = b_->surface_memory(id, width_, height_);
+    ASSERT_NE(lent, nullptr);
+    std::fill(lent, lent + size_t(width_) * height_, 0x00FF00u);
+    backend::Rect whole = {0, 0, width_, height_};
+    b_->present(id, lent, width_, &whole, 1);
+    Pump();
+    EXPECT_EQ(Pixel(10, 10), 0x00FF00u);
+
+    // A dialog over the saver: the composed picture is shown, and the
+    // saver's own pixels stay as the saver drew them.
+    std::vector<uint32_t> composed(size_t(width_) * height_, 0x00FF00);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x) composed[size_t(y) * width_ + x] = 0xC0C0C0;
+    backend::Rect dialog = {20, 20, 40, 40};
+    b_->present(id, composed.data(), width_, &dialog, 1);
+    Pump();
+    EXPECT_EQ(Pixel(30, 30), 0xC0C0C0u);
+    EXPECT_EQ(lent[30 * width_ + 30], 0x00FF00u);
+    // The dialog gone: the saver's pixels again.
+    b_->present(id, lent, width_, &dialog, 1);
+    Pump();
+    EXPECT_EQ(Pixel(30, 30), 0x00FF00u);
     b_->destroy_surface(id);
 }
 

@@ -104,6 +104,9 @@ struct State {
     // The full-screen surface's picture as last presented, in memory the
     // server reads as well.
     x11link::SharedFrame frame;
+    // Whether the frame holds what the screen shows (else the layer is
+    // asked to present again what an Expose uncovers).
+    bool frameOnScreen = false;
 
     bool cursorShown = true;
     Cursor blank = 0;
@@ -508,10 +511,9 @@ void DestroySurface(backend::SurfaceId id) {
         XFlush(g.display);
     }
     if (g.focused == id) g.focused = 0;
-    if (id == g.fullScreen) {
-        g.fullScreen = 0;
-        if (g.dead) g.frame.Abandon(); else g.frame.Destroy(g.display);
-    }
+    // The frame stays until the backend closes: a window may still keep
+    // its pixels in it.
+    if (id == g.fullScreen) g.fullScreen = 0;
     g.surfaces.erase(id);
 }
 
@@ -555,6 +557,22 @@ void RaiseSurface(backend::SurfaceId id) {
     Focus(*s);
 }
 
+// Part of a frame of the full-screen surface.  The shared frame carries it
+// when the frame is ours alone, or when the frame is the saver window's own
+// pixels and they are what is presented.  A picture composed elsewhere (a
+// dialog over the saver) goes down the socket instead: copied into a lent
+// frame it would overwrite the saver window's pixels.
+void PutFullScreen(Surface& s, const uint32_t* pixels, int stride, backend::Rect r) {
+    if (g.frame.Ready() && (!g.frame.Lent() || g.frame.Holds(pixels))) {
+        g.frame.Put(g.display, s.window, g.gc, pixels, stride, r);
+        g.frameOnScreen = true;
+    } else {
+        x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb, pixels,
+                                  stride, r);
+        g.frameOnScreen = false;
+    }
+}
+
 // The first present: the window appears with all its pixels.
 void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride) {
     s.shown = true;
@@ -562,11 +580,8 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
     XMapRaised(g.display, s.window);
     backend::Rect whole = {0, 0, s.width, s.height};
     if (id == g.fullScreen) {
-        if (g.frame.Create(g.display, g.visual, g.depth, s.width, s.height))
-            g.frame.Put(g.display, s.window, g.gc, pixels, stride, whole);
-        else
-            x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb,
-                                      pixels, stride, whole);
+        g.frame.Create(g.display, g.visual, g.depth, s.width, s.height);
+        PutFullScreen(s, pixels, stride, whole);
         x11monitors::Cover(g.display, CurrentCursor());
     } else {
         x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb, pixels,
@@ -588,8 +603,8 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
             r.right = std::min(r.right, s->width);
             r.bottom = std::min(r.bottom, s->height);
             if (r.left >= r.right || r.top >= r.bottom) continue;
-            if (id == g.fullScreen && g.frame.Ready())
-                g.frame.Put(g.display, s->window, g.gc, pixels, stride, r);
+            if (id == g.fullScreen)
+                PutFullScreen(*s, pixels, stride, r);
             else
                 x11link::PutThroughSocket(g.display, s->window, g.gc, g.visual, g.depth,
                                           g.hostRgb, pixels, stride, r);
@@ -740,7 +755,7 @@ void Translate(XEvent& in) {
         if (x11monitors::HandleExpose(g.display, in.xexpose)) return;
         backend::SurfaceId id = SurfaceOf(in.xexpose.window);
         if (!id) return;
-        if (id == g.fullScreen && g.frame.Ready()) {
+        if (id == g.fullScreen && g.frame.Ready() && g.frameOnScreen) {
             // The frame still holds what was presented.
             g.frame.Show(g.display, in.xexpose.window, g.gc,
                          backend::Rect{in.xexpose.x, in.xexpose.y, in.xexpose.x + in.xexpose.width,
@@ -867,6 +882,14 @@ void Close() {
     g.display = nullptr;
 }
 
+// The full-screen surface's frame, for the layer to draw the saver into.
+uint32_t* SurfaceMemory(backend::SurfaceId id, int width, int height) {
+    if (g.dead || id != g.fullScreen || !g.frame.Ready() || width != g.frame.Width() ||
+        height != g.frame.Height())
+        return nullptr;
+    return g.frame.Lend();
+}
+
 void GrabInput(backend::SurfaceId id, bool grab) {
     Surface* s = Find(id);
     if (!s || g.dead) return;
@@ -885,7 +908,7 @@ const backend::Backend kBackend = {
     "x11",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,
+    Close,        GrabInput,    SurfaceMemory,
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -192,21 +193,38 @@ bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width,
 }
 
 void SharedFrame::Prefault() {
-    if (!image_ || prefault_.joinable()) return;
+    if (!image_ || prefault_[0].joinable()) return;
     char* data = image_->data;
     const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
-    prefault_ = std::thread([data, size] {
-        // Each page is touched by hand (the frame is not in use yet, and is
-        // all zero).  The kernel's populating advice would do it in one
-        // call, but holds the process's memory map meanwhile, so that the
-        // main thread's own allocations would wait for all of it.
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(data)[at] = 0;
-    });
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    // Each page is touched by hand (the frame is not in use yet, and is
+    // all zero), half of them on each of two threads: bringing in a page
+    // costs microseconds, and two go nearly twice as fast as one.  The
+    // kernel's populating advice would do it in one call, but holds the
+    // process's memory map meanwhile, so that the main thread's own
+    // allocations would wait for all of it.
+    const size_t half = (size / 2 + page - 1) / page * page;
+    auto touch = [data, page](size_t from, size_t to) {
+        for (size_t at = from; at < to; at += page) static_cast<volatile char*>(data)[at] = 0;
+    };
+    try {
+        prefault_[0] = std::thread(touch, size_t(0), std::min(half, size));
+        prefault_[1] = std::thread(touch, std::min(half, size), size);
+    } catch (const std::system_error&) {
+        // No thread to be had: the pages come in on first use instead.
+    }
 }
 
 void SharedFrame::WaitForPages() {
-    if (prefault_.joinable()) prefault_.join();
+    for (std::thread& t : prefault_)
+        if (t.joinable()) t.join();
+}
+
+uint32_t* SharedFrame::Lend() {
+    if (!image_ || image_->bytes_per_line != width_ * 4) return nullptr;
+    WaitForPages();
+    lent_ = true;
+    return reinterpret_cast<uint32_t*>(image_->data);
 }
 
 void SharedFrame::Destroy(Display* display) {
@@ -219,7 +237,8 @@ void SharedFrame::Destroy(Display* display) {
 void SharedFrame::Abandon() {
     WaitForPages();
     if (!image_) return;
-    shmdt(segment_.shmaddr);
+    if (!lent_) shmdt(segment_.shmaddr);
+    lent_ = false;
     image_->data = nullptr;
     XDestroyImage(image_);
     image_ = nullptr;
@@ -232,10 +251,12 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
     r = Clip(r, width_, height_);
     if (!image_ || r.left >= r.right || r.top >= r.bottom) return;
     WaitForPages();
-    const size_t bytes = size_t(r.right - r.left) * 4;
-    for (int y = r.top; y < r.bottom; ++y)
-        memcpy(image_->data + ptrdiff_t(y) * image_->bytes_per_line + ptrdiff_t(r.left) * 4,
-               pixels + ptrdiff_t(y) * stride + r.left, bytes);
+    if (!Holds(pixels)) {
+        const size_t bytes = size_t(r.right - r.left) * 4;
+        for (int y = r.top; y < r.bottom; ++y)
+            memcpy(image_->data + ptrdiff_t(y) * image_->bytes_per_line + ptrdiff_t(r.left) * 4,
+                   pixels + ptrdiff_t(y) * stride + r.left, bytes);
+    }
     Show(display, target, gc, r);
 }
 

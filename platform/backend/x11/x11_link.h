@@ -70,10 +70,21 @@ public:
     // After the display went away: only our side is let go.
     void Abandon();
     bool Ready() const { return image_ != nullptr; }
+    // The frame's pixels, for a caller to draw into directly (rows of
+    // Width() pixels); null when rows have gaps.  Once lent, the memory
+    // stays mapped for the rest of the process, whatever happens to the
+    // frame, since the borrower may still hold it.
+    uint32_t* Lend();
+    bool Lent() const { return lent_; }
+    // True when pixels is the frame's own memory.
+    bool Holds(const uint32_t* pixels) const {
+        return image_ && pixels == reinterpret_cast<const uint32_t*>(image_->data);
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // Copies rect (clipped to the frame) of pixels in and puts it on target.
+    // Copies rect (clipped to the frame) of pixels in, unless pixels is the
+    // frame's own memory, and puts it on target.
     void Put(Display* display, Drawable target, GC gc, const uint32_t* pixels, int stride,
              backend::Rect rect);
     // Puts rect of what the frame holds on target again (an Expose).
@@ -86,9 +97,10 @@ public:
 private:
     void WaitForPages();
     XImage* image_ = nullptr;
-    std::thread prefault_;
+    std::thread prefault_[2];
     XShmSegmentInfo segment_ = {};
     int width_ = 0, height_ = 0;
+    bool lent_ = false;
 };
 
 // ---- time ----------------------------------------------------------------
