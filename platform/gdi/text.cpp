@@ -11,8 +11,8 @@
 //
 // fontconfig's start (reading its configuration and the cache of the
 // installed fonts: 5 to 10 ms) runs on a thread of its own from
-// gdi::StartFonts on, together with the look-up of the stock font's face,
-// so that it overlaps the display's opening and the first window's
+// gdi::StartFonts on, together with the look-up of the faces asked for
+// first, so that it overlaps the display's opening and the first window's
 // creation; the first font request waits for that thread to end.  Until
 // then the face caches are that thread's alone, afterwards the caller's:
 // the join hands them over, and no lock is needed.
@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -108,9 +109,11 @@ bool EndsWith(const std::string& s, const char* suffix) {
 // The families a requested family may be drawn with: itself, then its
 // metric twins or the faces standing in for it, in order of preference.
 std::vector<std::string> Candidates(const std::string& family) {
-    static const struct {
+    // Plain constants: the start thread may read the table while the
+    // program ends, and nothing here may be destroyed under it.
+    static constexpr struct {
         const char* name;
-        std::vector<std::string> twins;
+        const char* twins[2];
     } table[] = {
         {"arial", {"liberation sans", "arimo"}},
         {"helvetica", {"liberation sans", "arimo"}},
@@ -127,7 +130,7 @@ std::vector<std::string> Candidates(const std::string& family) {
     const std::string& name = family.empty() ? std::string("system") : family;
     if (name != "system") out.push_back(name);
     for (const auto& entry : table)
-        if (name == entry.name) out.insert(out.end(), entry.twins.begin(), entry.twins.end());
+        if (name == entry.name) out.insert(out.end(), std::begin(entry.twins), std::end(entry.twins));
     return out;
 }
 
@@ -247,12 +250,17 @@ Resolved Resolve(const std::string& family, bool bold, bool italic) {
     return r;
 }
 
-// fontconfig's start and the stock font's face (bold, of the "System"
-// stand-ins), on the start thread or, when none could be made, on the
+// fontconfig's start and the faces asked for first: the stock font's
+// (bold, of the "System" stand-ins), bold Arial (large figures) and the
+// dialogs' faces.  On the start thread or, when none could be made, on the
 // caller's.
 void LoadFonts() {
     fontconfigReady = FcInit();
-    if (fontconfigReady) Resolve("system", true, false);
+    if (!fontconfigReady) return;
+    Resolve("system", true, false);
+    Resolve("arial", true, false);
+    Resolve("ms sans serif", false, false);
+    Resolve("helv", false, false);
 }
 
 // The start thread.  Begin and Wait are called on the drawing thread only.

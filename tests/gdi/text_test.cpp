@@ -2,6 +2,8 @@
 // opaque and transparent modes, Windows-1252 bytes, monochrome targets.
 #include "gdi_test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -272,13 +274,17 @@ TEST_F(TextTest, FontsStartedAheadServeTheFirstRequestAndStartOnce) {
 
 TEST_F(TextTest, AProgramEndingBeforeItsFirstFontEndsCleanly) {
     // Fonts are still starting when the program ends (a display that did
-    // not open, say): the end waits for them instead of tearing them down
-    // under the starting thread.
+    // not open, say): the end waits for them instead of tearing down what
+    // the starting thread uses.  The end comes at steps through the start.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            gdi::StartFonts();
-            std::exit(7);
-        },
-        ::testing::ExitedWithCode(7), "");
+    for (int us = 0; us <= 8000; us += 500) {
+        SCOPED_TRACE(std::to_string(us) + " us after the start");
+        EXPECT_EXIT(
+            {
+                gdi::StartFonts();
+                usleep(useconds_t(us));
+                std::exit(7);
+            },
+            ::testing::ExitedWithCode(7), "");
+    }
 }
