@@ -57,7 +57,7 @@ BOOL TextOutClipped(HDC dc, int x, int y, const char* text, int count, const REC
 // their union covers every written pixel.  Returns the count.
 int TakeDirtyRects(HBITMAP bitmap, RECT* out, int max);
 
-// Starts fontconfig (and finds the stock font's face) on a thread of its
+// Starts fontconfig (and finds the faces asked for first) on a thread of its
 // own, so that the first font request, which waits for it, finds it ready.
 // Optional: without it the first request starts fontconfig itself.
 void StartFonts();
