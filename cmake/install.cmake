@@ -98,5 +98,8 @@ add_test(NAME install.layout
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/test_install.sh ${CMAKE_BINARY_DIR})
 add_test(NAME install.package
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/test_package.sh ${CMAKE_BINARY_DIR})
+# One at a time: both install from the same build tree, whose install
+# manifest each rewrites.
 set_tests_properties(install.layout install.package PROPERTIES TIMEOUT 300 LABELS install
+                     RESOURCE_LOCK install_tree
                      ENVIRONMENT "KELVORA_VERSION=${KELVORA_VERSION}")
