@@ -174,6 +174,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("TZ", "UTC0", 1);
     headless::Install(640, 480);
     ResetModuleForTests();
+    // Fonts start on a thread of their own, once a process.  They are made
+    // ready here, before any input, so that what fontconfig keeps for good
+    // (the starting thread's own share included) is not taken for a leak
+    // of the first input that draws text.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ previous = SelectObject(dc, font);
+    GetTextExtent(dc, "0", 1);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DeleteDC(dc);
     InstanceHandle = (HINSTANCE)(uintptr_t)0x31000001;
     LoadString(InstanceHandle, IDS_SECTION_NAME, SectionName, sizeof SectionName);
     WritePrivateProfileString("S", "k", "v", "control.ini");  // makes the directory once
