@@ -1,11 +1,13 @@
 // The X I/O error handler of the SDL backend (see x11_display_loss.h).
 #include "platform/backend/sdl/x11_display_loss.h"
 
+// Before Xlib: the backend table's names clash with its macros.
+#include "platform/backend/x11/x11_link.h"
+
 #include <X11/Xlib.h>
 
 #include <unistd.h>
 
-#include <cstdio>
 
 namespace x11loss {
 namespace {
@@ -22,29 +24,14 @@ int OnIoError(Display*) {
     _exit(3);
 }
 
-// Xlib's own handler ends the process on any protocol error.  Most come
-// from a race that X cannot avoid: a request about a window that the server
-// has destroyed meanwhile (a closed dialog, a pop-up gone).  Ending for one
-// would lose what the run has yet to write, so it is reported once per
-// error code and the run goes on.
-int OnProtocolError(Display* display, XErrorEvent* error) {
-    static bool reported[256] = {};
-    if (!reported[error->error_code]) {
-        reported[error->error_code] = true;
-        char text[128] = "";
-        XGetErrorText(display, error->error_code, text, sizeof text);
-        std::fprintf(stderr, "kelvora: X request %u failed: %s (ignored)\n",
-                     unsigned(error->request_code), text);
-    }
-    return 0;
-}
-
 }  // namespace
 
 void Watch(void (*lost)()) {
     g_lost = lost;
     XSetIOErrorHandler(OnIoError);
-    XSetErrorHandler(OnProtocolError);
+    // A protocol error (mostly a request about a window the server has
+    // just destroyed) is reported once per code and the run goes on.
+    x11link::NoteErrors(true);
 }
 
 }  // namespace x11loss

@@ -597,12 +597,8 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
         Show(id, *s, pixels, stride);
     } else {
         for (int i = 0; i < count; ++i) {
-            backend::Rect r = rects[i];
-            r.left = std::max(r.left, 0);
-            r.top = std::max(r.top, 0);
-            r.right = std::min(r.right, s->width);
-            r.bottom = std::min(r.bottom, s->height);
-            if (r.left >= r.right || r.top >= r.bottom) continue;
+            const backend::Rect r = x11link::Clip(rects[i], s->width, s->height);
+            if (x11link::Empty(r)) continue;
             if (id == g.fullScreen)
                 PutFullScreen(*s, pixels, stride, r);
             else

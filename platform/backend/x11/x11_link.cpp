@@ -60,6 +60,8 @@ unsigned long Place(unsigned value, unsigned long mask) {
     return (unsigned long)((value * max + 127) / 255 << shift) & mask;
 }
 
+}  // namespace
+
 backend::Rect Clip(backend::Rect r, int width, int height) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
@@ -67,8 +69,6 @@ backend::Rect Clip(backend::Rect r, int width, int height) {
     r.bottom = std::min(r.bottom, height);
     return r;
 }
-
-}  // namespace
 
 void NoteErrors(bool report) {
     g_report = report;
@@ -249,7 +249,7 @@ void SharedFrame::Abandon() {
 void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* pixels,
                       int stride, backend::Rect r) {
     r = Clip(r, width_, height_);
-    if (!image_ || r.left >= r.right || r.top >= r.bottom) return;
+    if (!image_ || Empty(r)) return;
     WaitForPages();
     if (!Holds(pixels)) {
         const size_t bytes = size_t(r.right - r.left) * 4;
@@ -262,7 +262,7 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
 
 void SharedFrame::Show(Display* display, Drawable target, GC gc, backend::Rect r) {
     r = Clip(r, width_, height_);
-    if (!image_ || r.left >= r.right || r.top >= r.bottom) return;
+    if (!image_ || Empty(r)) return;
     XShmPutImage(display, target, gc, image_, r.left, r.top, r.left, r.top,
                  unsigned(r.right - r.left), unsigned(r.bottom - r.top), False);
 }

@@ -37,6 +37,12 @@ int WatchSignals(bool all);
 // True when a signal came since the previous call (reads the pipe empty).
 bool SignalCame();
 
+// ---- rectangles ----------------------------------------------------------
+
+// r cut to a width x height area at the origin; it may come out empty.
+backend::Rect Clip(backend::Rect r, int width, int height);
+inline bool Empty(const backend::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
 // ---- pixels --------------------------------------------------------------
 
 // True when an image of this visual holds 0x00RRGGBB in 32-bit words of

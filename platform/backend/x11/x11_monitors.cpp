@@ -24,15 +24,8 @@ namespace {
 int Width(const backend::Rect& r) { return r.right - r.left; }
 int Height(const backend::Rect& r) { return r.bottom - r.top; }
 
-backend::Rect Clip(backend::Rect r, int width, int height) {
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, width);
-    r.bottom = std::min(r.bottom, height);
-    return r;
-}
-
-bool Empty(const backend::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+using x11link::Clip;
+using x11link::Empty;
 
 // ---- pixels of the root's visual -------------------------------------------
 

@@ -226,14 +226,12 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
         if (image) XDestroyImage(image);
         return false;
     }
+    // The screenshot has the window's depth, so its pixels have the
+    // window's format.
     image->red_mask = g.visual->red_mask;
     image->green_mask = g.visual->green_mask;
     image->blue_mask = g.visual->blue_mask;
-    const uint16_t one = 1;
-    const int host = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
-    bool direct = image->bits_per_pixel == 32 && image->byte_order == host &&
-                  image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                  image->blue_mask == 0xFF;
+    const bool direct = g.hostRgb;
     for (int row = 0; row < bottom - top; ++row) {
         uint32_t* out = pixels + ptrdiff_t(row + top - offsetY) * stride + (left - offsetX);
         const auto* in =
@@ -261,11 +259,8 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 // Sends one part of the frame, clipped to it: through the shared frame
 // (no wait for the server), else down the socket.
 void PutRect(const uint32_t* pixels, int stride, backend::Rect r) {
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, g.frameWidth);
-    r.bottom = std::min(r.bottom, g.frameHeight);
-    if (r.left >= r.right || r.top >= r.bottom) return;
+    r = x11link::Clip(r, g.frameWidth, g.frameHeight);
+    if (x11link::Empty(r)) return;
     if (g.frame.Ready())
         g.frame.Put(g.display, g.target, g.gc, pixels, stride, r);
     else
