@@ -26,6 +26,8 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <pthread.h>
+
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -273,6 +275,10 @@ public:
     void Begin() {
         if (begun_) return;
         begun_ = true;
+        // A process that forks while fonts still start waits for them
+        // first: the child has no starting thread, and would otherwise
+        // inherit fontconfig's locks held by it, never to be released.
+        pthread_atfork([] { Get().Finish(); }, nullptr, nullptr);
         try {
             worker_ = std::thread(LoadFonts);
         } catch (const std::system_error&) {
@@ -282,8 +288,11 @@ public:
     // True when fontconfig started.
     bool Wait() {
         Begin();
-        if (worker_.joinable()) worker_.join();
+        Finish();
         return fontconfigReady;
+    }
+    void Finish() {
+        if (worker_.joinable()) worker_.join();
     }
     // A program that ends before its first font waits for the thread
     // here.  fontconfig keeps defaults in caches only FcFini frees; freeing
