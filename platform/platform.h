@@ -710,6 +710,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 #define BM_GETSTATE (WM_USER + 2)  // BST_* | BST_PUSHED | BST_FOCUS
 #define BM_SETSTATE (WM_USER + 3)  // wParam: pushed look on or off
 #define BM_SETSTYLE (WM_USER + 4)  // wParam: the new BS_ style; lParam: redraw
+#define BM_CLICK (WM_USER + 5)     // acts as a click: checks, unchecks its group, notifies
 #define BST_UNCHECKED 0
 #define BST_CHECKED 1
 #define BST_INDETERMINATE 2

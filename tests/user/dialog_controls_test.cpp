@@ -243,3 +243,61 @@ TEST_F(RealControlsTest, AClickedPushButtonIsTheDefaultWhileItHasTheFocus) {
 
 }  // namespace
 }  // namespace dlgtest
+
+namespace dlgtest {
+namespace {
+
+constexpr int kFirst = 1100, kSecond = 1101, kThird = 1102, kBox = 1110;
+
+const DialogItemTemplate kRadioItems[] = {
+    {"BUTTON", "&First", kFirst, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_DISABLED, 5, 5,
+     60, 10},
+    {"BUTTON", "&Second", kSecond, BS_AUTORADIOBUTTON, 5, 17, 60, 10},
+    {"BUTTON", "&Third", kThird, BS_AUTORADIOBUTTON, 5, 29, 60, 10},
+    {"BUTTON", "&Box", kBox, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 80, 5, 60, 10},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 5, 50, 45, 14},
+};
+
+// Whichever way a button is clicked, the button itself acts: the same checks
+// come of the mouse, Space, a mnemonic and an arrow key, also when the
+// checked member of a radio group is greyed.
+TEST_F(DialogTest, EveryWayOfClickingAButtonChecksTheSame) {
+    UseTemplates({{400, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE, 0, 0,
+                   150, 70, "Radio", "MS Sans Serif", 8, kRadioItems,
+                   sizeof kRadioItems / sizeof kRadioItems[0]}});
+    struct Case {
+        const char* name;
+        int start;  // focused first
+        std::function<void(HWND)> click;
+    };
+    const Case cases[] = {
+        {"the mouse", kBox, [](HWND d) { Click(GetDlgItem(d, kSecond)); }},
+        {"Space", kSecond, [](HWND) { Press(VK_SPACE, ' '); }},
+        {"the mnemonic with Alt", kBox, [](HWND) { AltLetter('s'); }},
+        {"the mnemonic alone", kBox, [](HWND) { Type('s'); }},
+        {"an arrow key into it", kThird, [](HWND) { Press(VK_UP); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND d = CreateDialog(nullptr, MAKEINTRESOURCE(400), nullptr, TestDialogProc);
+        ASSERT_NE(d, nullptr);
+        CheckRadioButton(d, kFirst, kThird, kFirst);  // the greyed one is on
+        SetFocus(GetDlgItem(d, c.start));
+        PumpDialog(d);
+        g_commands.clear();
+        c.click(d);
+        PumpDialog(d);
+        std::string checks;
+        for (int id : {kFirst, kSecond, kThird})
+            checks += IsDlgButtonChecked(d, id) == BST_CHECKED ? '1' : '0';
+        EXPECT_EQ(checks, "010");
+        ASSERT_FALSE(g_commands.empty());
+        EXPECT_EQ(g_commands.back().id, kSecond);
+        EXPECT_EQ(g_commands.back().notification, BN_CLICKED);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kSecond);
+        DestroyWindow(d);
+    }
+}
+
+}  // namespace
+}  // namespace dlgtest

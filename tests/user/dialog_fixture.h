@@ -30,6 +30,29 @@ struct ControlCall {
 };
 inline std::vector<ControlCall> g_calls;
 
+// A click as the real button kinds take it: a check box toggles, a radio
+// button comes on and the others of its group (up to the next WS_GROUP) go
+// off, and the dialog hears BN_CLICKED.
+inline void StandInClick(HWND h) {
+    DWORD kind = DWORD(GetWindowLong(h, GWL_STYLE)) & 0x0F;
+    if (kind == BS_AUTOCHECKBOX) SendMessage(h, BM_SETCHECK, !SendMessage(h, BM_GETCHECK, 0, 0), 0);
+    if (kind == BS_AUTORADIOBUTTON) {
+        HWND first = h;
+        while (!(GetWindowLong(first, GWL_STYLE) & WS_GROUP) && GetWindow(first, GW_HWNDPREV))
+            first = GetWindow(first, GW_HWNDPREV);
+        for (HWND s = first; s; s = GetWindow(s, GW_HWNDNEXT)) {
+            if (s != first && (GetWindowLong(s, GWL_STYLE) & WS_GROUP)) break;
+            if (s != h && (DWORD(GetWindowLong(s, GWL_STYLE)) & 0x0F) == BS_AUTORADIOBUTTON &&
+                SendMessage(s, BM_GETCHECK, 0, 0))
+                SendMessage(s, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+        SendMessage(h, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    if (IsWindow(h))
+        SendMessage(GetParent(h), WM_COMMAND, WPARAM(WORD(GetDlgCtrlID(h))),
+                    MAKELONG(WORD(uintptr_t(h)), BN_CLICKED));
+}
+
 // Button and edit messages share numbers: each stand-in knows its own.
 inline LRESULT StandInProc(HWND h, UINT m, WPARAM w, LPARAM l, UINT code) {
     bool button = (code & (DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON |
@@ -48,6 +71,7 @@ inline LRESULT StandInProc(HWND h, UINT m, WPARAM w, LPARAM l, UINT code) {
             return 0;
         case BM_SETCHECK: SetWindowLong(h, 0, LONG(w)); return 0;
         case BM_GETCHECK: return GetWindowLong(h, 0);
+        case BM_CLICK: StandInClick(h); return 0;
         default: break;
         }
     }

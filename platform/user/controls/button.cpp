@@ -396,6 +396,9 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_GETSTATE:
         return b->check | (b->pushed ? BST_PUSHED : 0) | (b->focus ? BST_FOCUS : 0);
     case BM_SETSTATE: SetPushed(w, b, wParam != 0); return 0;
+    case BM_CLICK:
+        if (!group) Act(w);
+        return 0;
     case BM_SETSTYLE: {
         DWORD style = DWORD(GetWindowLong(w, GWL_STYLE));
         SetWindowLong(w, GWL_STYLE, LONG((style & ~DWORD(0x0F)) | (DWORD(wParam) & 0x0F)));

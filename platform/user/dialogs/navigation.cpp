@@ -176,40 +176,10 @@ void SyncDefaultButton(Dialog* d) {
     if (want) SendMessage(want, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
-void ClickButton(HWND dialog, HWND button) {
-    DWORD kind = StyleOf(button) & 0x0F;
-    switch (kind) {
-    case BS_AUTOCHECKBOX:
-        SendMessage(button, BM_SETCHECK,
-                    SendMessage(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED
-                                                                          : BST_CHECKED,
-                    0);
-        break;
-    case BS_AUTO3STATE:
-        SendMessage(button, BM_SETCHECK, (SendMessage(button, BM_GETCHECK, 0, 0) + 1) % 3, 0);
-        break;
-    case BS_AUTORADIOBUTTON: {
-        // The radio buttons of its group go off, it comes on.
-        HWND c = button;
-        std::vector<HWND> group;
-        do {
-            group.push_back(c);
-            c = GetNextDlgGroupItem(dialog, c, FALSE);
-        } while (c && c != button && group.size() < 1024);
-        for (HWND g : group)
-            if (g != button && (StyleOf(g) & 0x0F) == BS_AUTORADIOBUTTON &&
-                SendMessage(g, BM_GETCHECK, 0, 0))
-                SendMessage(g, BM_SETCHECK, BST_UNCHECKED, 0);
-        SendMessage(button, BM_SETCHECK, BST_CHECKED, 0);
-        break;
-    }
-    default: break;
-    }
-    if (!IsWindow(button)) return;
-    int id = GetDlgCtrlID(button);
-    SendMessage(GetParent(button), WM_COMMAND, WPARAM(WORD(id)),
-                MAKELONG(WORD(uintptr_t(button)), BN_CLICKED));
-}
+// The button's own procedure decides what a click does (checking,
+// unchecking the rest of its group, notifying the dialog), whichever way the
+// click came: the mouse, Space, a mnemonic, Enter or an arrow key.
+void ClickButton(HWND, HWND button) { SendMessage(button, BM_CLICK, 0, 0); }
 
 }  // namespace user::dialogs
 
