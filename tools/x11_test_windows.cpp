@@ -1,6 +1,9 @@
 // kelvora-x11's windows for the hack-mode tests.  See x11_test_windows.h.
 #include "tools/x11_test_windows.h"
 
+// Before Xlib: the backend table it brings has names Xlib takes as macros.
+#include "platform/backend/x11/x11_link.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -71,7 +74,7 @@ int MakeWindowCommand(char** args) {
     Visual* visual = DefaultVisual(display, DefaultScreen(display));
     XSetWindowAttributes attributes = {};
     attributes.background_pixel =
-        x11grab::RgbToPixel(colour, visual->red_mask, visual->green_mask, visual->blue_mask);
+        x11link::RgbToPixel(colour, visual);
     // No window manager is to move or frame it: it stands where the test
     // puts it, as the daemon's windows do.
     attributes.override_redirect = True;
@@ -126,9 +129,7 @@ int SetScreenshotCommand(char** args) {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
             XPutPixel(image, x, y,
-                      x11grab::RgbToPixel(picture.pixels[size_t(y) * picture.width + x],
-                                          visual->red_mask, visual->green_mask,
-                                          visual->blue_mask));
+                      x11link::RgbToPixel(picture.pixels[size_t(y) * picture.width + x], visual));
     Pixmap pixmap = XCreatePixmap(display, target, unsigned(picture.width),
                                   unsigned(picture.height), unsigned(depth));
     GC gc = XCreateGC(display, pixmap, 0, nullptr);

@@ -2,6 +2,8 @@
 // x11_grab.h; what the pixels are for is left to the callers.
 #include "platform/backend/sdl/x11_grab.h"
 
+#include "platform/backend/x11/x11_link.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -125,47 +127,7 @@ int XftDpi() {
 
 namespace {
 
-// The common case, a 32-bit pixel in the host's byte order holding
-// 0x00RRGGBB already, is copied row by row; anything else goes pixel by
-// pixel through the masks.
-bool IsHostRgb(const XImage* image) {
-    const uint16_t probe = 1;
-    const int hostOrder = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
-    return image->bits_per_pixel == 32 && image->byte_order == hostOrder &&
-           image->red_mask == 0xFF0000 && image->green_mask == 0x00FF00 &&
-           image->blue_mask == 0x0000FF;
-}
-
-unsigned Channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const unsigned long long max = (bits >= 64) ? ~0ull : (1ull << bits) - 1;
-    const unsigned long long value = (pixel & mask) >> shift;
-    return static_cast<unsigned>((value * 255 + max / 2) / max);
-}
-
-unsigned long Place(unsigned value, unsigned long mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const unsigned long long max = (bits >= 64) ? ~0ull : (1ull << bits) - 1;
-    return static_cast<unsigned long>(((value * max + 127) / 255) << shift) & mask;
-}
-
 }  // namespace
-
-uint32_t PixelToRgb(unsigned long pixel, unsigned long redMask, unsigned long greenMask,
-                    unsigned long blueMask) {
-    return Channel(pixel, redMask) << 16 | Channel(pixel, greenMask) << 8 |
-           Channel(pixel, blueMask);
-}
-
-unsigned long RgbToPixel(uint32_t rgb, unsigned long redMask, unsigned long greenMask,
-                         unsigned long blueMask) {
-    return Place(rgb >> 16 & 0xFF, redMask) | Place(rgb >> 8 & 0xFF, greenMask) |
-           Place(rgb & 0xFF, blueMask);
-}
 
 bool RootSize(int* width, int* height, std::string* error) {
     Root root;
@@ -198,25 +160,8 @@ bool ReadRoot(int x, int y, int width, int height, uint32_t* pixels, int stride,
             return false;
         }
     }
-    // XGetImage takes the masks from the window's visual; set them anyway in
-    // case a server left them out.
-    image->red_mask = root.visual->red_mask;
-    image->green_mask = root.visual->green_mask;
-    image->blue_mask = root.visual->blue_mask;
-
-    const bool direct = IsHostRgb(image);
-    for (int row = 0; row < bottom - top; ++row) {
-        uint32_t* out = pixels + static_cast<ptrdiff_t>(row + top - y) * stride + (left - x);
-        if (direct) {
-            const auto* in = reinterpret_cast<const uint32_t*>(
-                image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line);
-            for (int col = 0; col < right - left; ++col) out[col] = in[col] & 0xFFFFFF;
-        } else {
-            for (int col = 0; col < right - left; ++col)
-                out[col] = PixelToRgb(XGetPixel(image, col, row), image->red_mask,
-                                      image->green_mask, image->blue_mask);
-        }
-    }
+    x11link::ImageToRgb(image, root.visual, pixels + ptrdiff_t(top - y) * stride + (left - x),
+                        stride);
     XDestroyImage(image);
     return true;
 }
@@ -242,7 +187,7 @@ bool SetRoot(const uint32_t* pixels, int width, int height, int stride, std::str
         SetError(error, "out of memory");
         return false;
     }
-    const bool direct = IsHostRgb(image);
+    const bool direct = x11link::HostOrderRgb(display, root.visual, root.depth);
     for (int row = 0; row < height; ++row) {
         const uint32_t* in = pixels + static_cast<ptrdiff_t>(row) * stride;
         if (direct) {
@@ -250,9 +195,7 @@ bool SetRoot(const uint32_t* pixels, int width, int height, int stride, std::str
                    static_cast<size_t>(width) * 4);
         } else {
             for (int col = 0; col < width; ++col)
-                XPutPixel(image, col, row,
-                          RgbToPixel(in[col], root.visual->red_mask, root.visual->green_mask,
-                                     root.visual->blue_mask));
+                XPutPixel(image, col, row, x11link::RgbToPixel(in[col], root.visual));
         }
     }
 

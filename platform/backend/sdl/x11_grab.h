@@ -34,11 +34,4 @@ bool ReadRoot(int x, int y, int width, int height, uint32_t* pixels, int stride,
 // previous picture announced the same way is freed.
 bool SetRoot(const uint32_t* pixels, int width, int height, int stride, std::string* error);
 
-// Channel conversion between a TrueColor pixel and 0x00RRGGBB, by the
-// visual's masks; channels narrower than 8 bits are scaled, wider ones cut.
-uint32_t PixelToRgb(unsigned long pixel, unsigned long redMask, unsigned long greenMask,
-                    unsigned long blueMask);
-unsigned long RgbToPixel(uint32_t rgb, unsigned long redMask, unsigned long greenMask,
-                         unsigned long blueMask);
-
 }  // namespace x11grab

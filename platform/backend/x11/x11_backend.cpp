@@ -456,9 +456,7 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
             Log("no desktop picture", "the server refused to read the screen");
             return false;
         }
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels[ptrdiff_t(y) * stride + x] = x11link::PixelToRgb(XGetPixel(image, x, y), g.visual);
+        x11link::ImageToRgb(image, g.visual, pixels, stride);
         XDestroyImage(image);
     }
     x11monitors::NoteDesktop(g.display, pixels, width, height, stride);

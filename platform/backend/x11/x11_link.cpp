@@ -46,18 +46,25 @@ void OnSignal(int) {
     errno = saved;
 }
 
+unsigned long long ChannelMax(unsigned long mask) {
+    const int bits = std::popcount(mask);
+    return bits >= 64 ? ~0ull : (1ull << bits) - 1;
+}
+
 unsigned Channel(unsigned long pixel, unsigned long mask) {
     if (!mask) return 0;
-    int shift = std::countr_zero(mask);
-    unsigned long long max = (1ull << std::popcount(mask)) - 1;
-    return unsigned(((pixel & mask) >> shift) * 255 / max);
+    const unsigned long long max = ChannelMax(mask);
+    const unsigned long long value = (pixel & mask) >> std::countr_zero(mask);
+    if (max > 0xFFFFFFull) return unsigned(value >> (std::popcount(mask) - 8));
+    return unsigned((value * 255 + max / 2) / max);
 }
 
 unsigned long Place(unsigned value, unsigned long mask) {
     if (!mask) return 0;
-    int shift = std::countr_zero(mask);
-    unsigned long long max = (1ull << std::popcount(mask)) - 1;
-    return (unsigned long)((value * max + 127) / 255 << shift) & mask;
+    const unsigned long long max = ChannelMax(mask);
+    if (max > 0xFFFFFFull) return (static_cast<unsigned long>(value) << (std::countr_zero(mask) +
+                                                                        std::popcount(mask) - 8)) & mask;
+    return (unsigned long)((value * max + 127) / 255 << std::countr_zero(mask)) & mask;
 }
 
 }  // namespace
@@ -113,14 +120,37 @@ bool HostOrderRgb(Display* display, Visual* visual, int depth) {
     return direct;
 }
 
-uint32_t PixelToRgb(unsigned long pixel, const Visual* visual) {
-    return Channel(pixel, visual->red_mask) << 16 | Channel(pixel, visual->green_mask) << 8 |
-           Channel(pixel, visual->blue_mask);
+uint32_t PixelToRgb(unsigned long pixel, unsigned long redMask, unsigned long greenMask,
+                    unsigned long blueMask) {
+    return Channel(pixel, redMask) << 16 | Channel(pixel, greenMask) << 8 | Channel(pixel, blueMask);
 }
 
-unsigned long RgbToPixel(uint32_t rgb, const Visual* visual) {
-    return Place(rgb >> 16 & 0xFF, visual->red_mask) | Place(rgb >> 8 & 0xFF, visual->green_mask) |
-           Place(rgb & 0xFF, visual->blue_mask);
+unsigned long RgbToPixel(uint32_t rgb, unsigned long redMask, unsigned long greenMask,
+                         unsigned long blueMask) {
+    return Place(rgb >> 16 & 0xFF, redMask) | Place(rgb >> 8 & 0xFF, greenMask) |
+           Place(rgb & 0xFF, blueMask);
+}
+
+void ImageToRgb(const XImage* image, unsigned long redMask, unsigned long greenMask,
+                unsigned long blueMask, uint32_t* out, int stride) {
+    const uint16_t one = 1;
+    const int host = *reinterpret_cast<const uint8_t*>(&one) == 1 ? LSBFirst : MSBFirst;
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == host &&
+                        redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF;
+    // XGetPixel is a macro over a function pointer the image keeps; it wants
+    // a non-const image although it only reads.
+    XImage* in = const_cast<XImage*>(image);
+    for (int y = 0; y < image->height; ++y) {
+        uint32_t* row = out + ptrdiff_t(y) * stride;
+        if (direct) {
+            const auto* words =
+                reinterpret_cast<const uint32_t*>(image->data + ptrdiff_t(y) * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x) row[x] = words[x] & 0xFFFFFF;
+            continue;
+        }
+        for (int x = 0; x < image->width; ++x)
+            row[x] = PixelToRgb(XGetPixel(in, x, y), redMask, greenMask, blueMask);
+    }
 }
 
 void PutThroughSocket(Display* display, Drawable target, GC gc, Visual* visual, int depth,

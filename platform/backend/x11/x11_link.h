@@ -48,8 +48,31 @@ inline bool Empty(const backend::Rect& r) { return r.left >= r.right || r.top >=
 // True when an image of this visual holds 0x00RRGGBB in 32-bit words of
 // the host's byte order, so that our pixels go to the server as they are.
 bool HostOrderRgb(Display* display, Visual* visual, int depth);
-uint32_t PixelToRgb(unsigned long pixel, const Visual* visual);
-unsigned long RgbToPixel(uint32_t rgb, const Visual* visual);
+
+// The one conversion between a TrueColor pixel and 0x00RRGGBB, by the
+// format's channel masks: each channel is scaled to eight bits and back
+// with rounding (so 0 and the channel's top stay 0 and 255).  Every reader of the server's pixels goes through
+// these, so that the desktop picture is the same whichever backend read it.
+uint32_t PixelToRgb(unsigned long pixel, unsigned long redMask, unsigned long greenMask,
+                    unsigned long blueMask);
+unsigned long RgbToPixel(uint32_t rgb, unsigned long redMask, unsigned long greenMask,
+                         unsigned long blueMask);
+inline uint32_t PixelToRgb(unsigned long pixel, const Visual* visual) {
+    return PixelToRgb(pixel, visual->red_mask, visual->green_mask, visual->blue_mask);
+}
+inline unsigned long RgbToPixel(uint32_t rgb, const Visual* visual) {
+    return RgbToPixel(rgb, visual->red_mask, visual->green_mask, visual->blue_mask);
+}
+
+// An image read from the server (XGetImage, ZPixmap) as our pixels: its
+// pixel (x, y) goes to out[y * stride + x] as 0x00RRGGBB.  The masks are
+// the format the image was read in (a window's or the root's visual); 32-bit
+// words already in our order are copied, anything else goes pixel by pixel.
+void ImageToRgb(const XImage* image, unsigned long redMask, unsigned long greenMask,
+                unsigned long blueMask, uint32_t* out, int stride);
+inline void ImageToRgb(const XImage* image, const Visual* visual, uint32_t* out, int stride) {
+    ImageToRgb(image, visual->red_mask, visual->green_mask, visual->blue_mask, out, stride);
+}
 
 // Sends part of a frame down the socket (any TrueColor visual): Xlib has
 // taken the bytes when the call returns, so nothing waits for the server.

@@ -57,19 +57,9 @@ void ReadRoot(Display* display, const Format& f, backend::Rect rect, uint32_t* o
     XImage* image = XGetImage(display, RootWindow(display, screen), inside.left, inside.top,
                               unsigned(Width(inside)), unsigned(Height(inside)), AllPlanes, ZPixmap);
     if (!image) return;
-    for (int y = 0; y < Height(inside); ++y) {
-        uint32_t* row = out + ptrdiff_t(inside.top - rect.top + y) * Width(rect) +
-                        (inside.left - rect.left);
-        const auto* in =
-            reinterpret_cast<const uint32_t*>(image->data + ptrdiff_t(y) * image->bytes_per_line);
-        for (int x = 0; x < Width(inside); ++x) {
-            if (f.hostRgb) {
-                row[x] = in[x] & 0xFFFFFF;
-                continue;
-            }
-            row[x] = x11link::PixelToRgb(XGetPixel(image, x, y), f.visual);
-        }
-    }
+    x11link::ImageToRgb(image, f.visual,
+                        out + ptrdiff_t(inside.top - rect.top) * Width(rect) + (inside.left - rect.left),
+                        Width(rect));
     XDestroyImage(image);
 }
 

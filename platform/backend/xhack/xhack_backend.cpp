@@ -228,22 +228,8 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
     }
     // The screenshot has the window's depth, so its pixels have the
     // window's format.
-    image->red_mask = g.visual->red_mask;
-    image->green_mask = g.visual->green_mask;
-    image->blue_mask = g.visual->blue_mask;
-    const bool direct = g.hostRgb;
-    for (int row = 0; row < bottom - top; ++row) {
-        uint32_t* out = pixels + ptrdiff_t(row + top - offsetY) * stride + (left - offsetX);
-        const auto* in =
-            reinterpret_cast<const uint32_t*>(image->data + ptrdiff_t(row) * image->bytes_per_line);
-        for (int col = 0; col < right - left; ++col) {
-            if (direct) {
-                out[col] = in[col] & 0xFFFFFF;
-            } else {
-                out[col] = x11link::PixelToRgb(XGetPixel(image, col, row), g.visual);
-            }
-        }
-    }
+    x11link::ImageToRgb(image, g.visual,
+                        pixels + ptrdiff_t(top - offsetY) * stride + (left - offsetX), stride);
     XDestroyImage(image);
     return true;
 }
