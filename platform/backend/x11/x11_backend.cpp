@@ -91,9 +91,9 @@ struct Surface {
     int grabTries = 0;
     uint64_t grabRetryAt = 0;
     bool reparented = false;  // a window manager framed it: real ConfigureNotify positions are the frame's
-    // The full-screen surface: out of the window manager's hands (no
-    // manager, or one that does not know full screen), and what it is to
-    // take back from other clients, with when it last did.
+    // The full-screen surface: out of the window manager's hands (see
+    // CreateSurface), and what it is to take back from other clients,
+    // with when it last did.
     bool overrideRedirect = false;
     bool focusWanted = false;
     bool raiseWanted = false;
