@@ -45,6 +45,20 @@ scenario_expect_running() {
     e2e_running "$SCENARIO_SAVER" || e2e_fail "$1: the saver ended (status $(wait "$SCENARIO_SAVER"; echo $?))"
 }
 
+# Waits until the saver's window has the focus again (after a theft; a
+# window manager may hand the new window the focus a moment later again).
+scenario_wait_focus_back() {
+    local saver focus end=$((SECONDS + 5))
+    saver=$(xdotool search --classname '^kelvora$' 2>/dev/null | head -n1)
+    [ -n "$saver" ] || e2e_fail "no saver window"
+    while :; do
+        focus=$(xdotool getwindowfocus 2>/dev/null || true)
+        [ "$focus" = "$saver" ] && return 0
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "the saver did not take the focus back (it is on $focus)"
+        sleep 0.05
+    done
+}
+
 # Milliseconds since the epoch.
 scenario_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -78,6 +92,7 @@ scenario_focus_theft() {
     scenario_start_saver
     scenario_wait_covered
     "$KELVORA_X11" take-focus 40 60 120 80 00A060 >/dev/null || e2e_fail "cannot take the focus"
+    scenario_wait_focus_back
     scenario_expect_running "after the focus theft"
     e2e_desktop_key a
     e2e_expect_exit "$SCENARIO_SAVER" 0 5
@@ -144,6 +159,7 @@ scenario_password() {
     "$KELVORA_X11" take-focus 40 60 120 80 00A060 >/dev/null || e2e_fail "cannot take the focus"
     # The window that took the focus goes below again.
     if e2e_desktop_has_raise; then e2e_desktop_wait_count 00A060 40 60 120 80 0 5; fi
+    scenario_wait_focus_back
     # A key that types nothing: a letter would be typed into the dialog.
     e2e_desktop_key Shift_L
     # The dialog's grey face in the middle of the output.
