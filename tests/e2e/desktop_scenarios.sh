@@ -64,10 +64,9 @@ scenario_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 scenario_cover() {
     scenario_ini
-    if [ "$E2E_DESKTOP" != sway ]; then
-        e2e_mouse $((E2E_WIDTH / 2)) $((E2E_HEIGHT / 2))
-        [ "$(e2e_desktop_cursor)" = shown ] || e2e_fail "the cursor is hidden before the saver starts"
-    fi
+    # (Sway's headless seat has no pointer to move.)
+    [ "$E2E_DESKTOP" = sway ] || e2e_mouse $((E2E_WIDTH / 2)) $((E2E_HEIGHT / 2))
+    [ "$(e2e_desktop_cursor)" = shown ] || e2e_fail "the cursor is hidden before the saver starts"
     scenario_start_saver
     scenario_wait_covered
     # The shot once the first ball shows in the middle band.
@@ -180,6 +179,7 @@ e2e_desktop_scenarios() {
     SHOTS="$(dirname "$KELVORA")/test-output/e2e"
     mkdir -p "$SHOTS"
     e2e_desktop_start "$1"
+    e2e_desktop_shot "$SHOTS/desktop-$E2E_DESKTOP-desktop.png"
     local scenario
     for scenario in ${E2E_DESKTOP_SCENARIOS:-cover focus_theft override_redirect locker password}; do
         case $scenario in

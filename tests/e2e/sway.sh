@@ -90,7 +90,6 @@ e2e_start_sway() {
         if [ -n "$bar" ]; then
             echo "bar {"
             echo "  position top"
-            echo "  status_command echo kelvora"
             echo "  colors {"
             echo "    background #$bar"
             echo "    statusline #$bar"
