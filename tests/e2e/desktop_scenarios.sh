@@ -42,7 +42,9 @@ scenario_wait_covered() {
 }
 
 scenario_expect_running() {
-    e2e_running "$SCENARIO_SAVER" || e2e_fail "$1: the saver ended (status $(wait "$SCENARIO_SAVER"; echo $?))"
+    e2e_running "$SCENARIO_SAVER" && return 0
+    e2e_wait_exit "$SCENARIO_SAVER" 1
+    e2e_fail "$1: the saver ended (status $E2E_STATUS)"
 }
 
 # Waits until the saver's window has the focus again (after a theft; a
