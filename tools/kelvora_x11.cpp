@@ -24,6 +24,12 @@
 //                                         stand-ins for the XScreenSaver
 //                                         daemon's window and screenshot
 //                                         (see tools/x11_test_windows.h)
+//   kelvora-x11 make-dock|take-focus|hold-input X Y W H RRGGBB
+//                                         a panel, a window that takes the
+//                                         focus, a screen locker (the same)
+//   kelvora-x11 png-pixel IN.png X Y      pixel and count on a screenshot
+//   kelvora-x11 png-count IN.png RRGGBB X Y W H
+//                                         taken otherwise (a compositor's)
 //
 // The test picture: red grows from left to right, blue from top to bottom,
 // and green marks alternate 16-pixel squares, so that a flip, a shift or a
@@ -85,6 +91,38 @@ int Count(char** argv) {
     if (!x11grab::ReadRoot(x, y, w, h, pixels.data(), w, &error)) return Fail(error);
     size_t count = 0;
     for (uint32_t p : pixels) count += (p & 0xFFFFFF) == colour;
+    printf("%zu\n", count);
+    return 0;
+}
+
+int PngPixel(char** args) {
+    image::Image picture;
+    std::string error;
+    if (!image::ReadPng(args[0], &picture, &error))
+        return Fail(std::string("cannot read ") + args[0] + ": " + error);
+    int x, y;
+    if (!ParseInt(args[1], 0, picture.width - 1, &x) || !ParseInt(args[2], 0, picture.height - 1, &y))
+        return Fail("png-pixel: the position must lie on the picture");
+    printf("%06X\n", picture.pixels[size_t(y) * picture.width + x] & 0xFFFFFF);
+    return 0;
+}
+
+int PngCount(char** args) {
+    image::Image picture;
+    std::string error;
+    if (!image::ReadPng(args[0], &picture, &error))
+        return Fail(std::string("cannot read ") + args[0] + ": " + error);
+    char* end = nullptr;
+    const unsigned long colour = strtoul(args[1], &end, 16);
+    int x, y, w, h;
+    if (*end || colour > 0xFFFFFF || !ParseInt(args[2], 0, picture.width - 1, &x) ||
+        !ParseInt(args[3], 0, picture.height - 1, &y) ||
+        !ParseInt(args[4], 1, picture.width - x, &w) || !ParseInt(args[5], 1, picture.height - y, &h))
+        return Fail("png-count needs IN.png RRGGBB X Y W H inside the picture");
+    size_t count = 0;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col)
+            count += (picture.pixels[size_t(row) * picture.width + col] & 0xFFFFFF) == colour;
     printf("%zu\n", count);
     return 0;
 }
@@ -223,7 +261,10 @@ void Usage() {
             "       kelvora-x11 resize-window ID W H\n"
             "       kelvora-x11 destroy-window ID\n"
             "       kelvora-x11 set-screenshot root|ID IN.png\n"
-            "       kelvora-x11 set-monitors WxH+X+Y...\n");
+            "       kelvora-x11 set-monitors WxH+X+Y...\n"
+            "       kelvora-x11 make-dock|take-focus|hold-input X Y W H RRGGBB\n"
+            "       kelvora-x11 png-pixel IN.png X Y\n"
+            "       kelvora-x11 png-count IN.png RRGGBB X Y W H\n");
 }
 
 }  // namespace
@@ -245,6 +286,11 @@ int main(int argc, char** argv) {
     if (command == "destroy-window" && args == 1) return DestroyWindowCommand(argv + 2);
     if (command == "set-screenshot" && args == 2) return SetScreenshotCommand(argv + 2);
     if (command == "set-monitors" && args >= 1) return SetMonitorsCommand(args, argv + 2);
+    if (command == "make-dock" && args == 5) return MakeDockCommand(argv + 2);
+    if (command == "take-focus" && args == 5) return TakeFocusCommand(argv + 2);
+    if (command == "hold-input" && args == 5) return HoldInputCommand(argv + 2);
+    if (command == "png-pixel" && args == 3) return PngPixel(argv + 2);
+    if (command == "png-count" && args == 6) return PngCount(argv + 2);
     Usage();
     return 2;
 }

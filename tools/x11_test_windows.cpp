@@ -9,9 +9,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/backend/sdl/x11_grab.h"
@@ -61,7 +65,163 @@ int Keep(Display* display, const char* what) {
     return error ? Fail(std::string("the server refused to ") + what) : 0;
 }
 
+struct Box {
+    long x, y, w, h;
+    uint32_t colour;
+};
+
+bool ParseBox(char** args, Box* box) {
+    if (!Number(args[0], -32768, 32767, &box->x) || !Number(args[1], -32768, 32767, &box->y) ||
+        !Number(args[2], 1, 32767, &box->w) || !Number(args[3], 1, 32767, &box->h) ||
+        strlen(args[4]) != 6)
+        return false;
+    box->colour = uint32_t(strtoul(args[4], nullptr, 16));
+    return true;
+}
+
+// A window of one colour, not yet mapped; override-redirect or placed by
+// the window manager where the test puts it (as the user asked: twm would
+// otherwise have the user place it with the mouse).
+Window ColouredWindow(Display* display, const Box& box, bool overrideRedirect) {
+    Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    XSetWindowAttributes attributes = {};
+    attributes.background_pixel =
+        x11grab::RgbToPixel(box.colour, visual->red_mask, visual->green_mask, visual->blue_mask);
+    attributes.override_redirect = overrideRedirect;
+    attributes.event_mask = StructureNotifyMask;
+    Window window = XCreateWindow(display, DefaultRootWindow(display), int(box.x), int(box.y),
+                                  unsigned(box.w), unsigned(box.h), 0, CopyFromParent,
+                                  InputOutput, CopyFromParent,
+                                  CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    if (!overrideRedirect) {
+        XSizeHints size = {};
+        size.flags = USPosition | USSize;
+        size.x = int(box.x);
+        size.y = int(box.y);
+        size.width = int(box.w);
+        size.height = int(box.h);
+        XSetWMNormalHints(display, window, &size);
+        XWMHints hints = {};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(display, window, &hints);
+    }
+    return window;
+}
+
+long ElapsedMs(const timespec& since) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000;
+}
+
+// Maps the window and waits (5 s at most) until the server has mapped it:
+// a window manager maps it once it has framed it.  The request is made
+// again every half second: a manager still starting (openbox) may drop it.
+bool MapAndWait(Display* display, Window window) {
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    long asked = -1000;
+    while (ElapsedMs(start) < 5000) {
+        if (ElapsedMs(start) - asked >= 500) {
+            asked = ElapsedMs(start);
+            XMapRaised(display, window);
+            XFlush(display);
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.window == window) return true;
+        }
+        pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 50);
+    }
+    return false;
+}
+
+void SetAtomProperty(Display* display, Window window, const char* property, const char* value) {
+    Atom atom = XInternAtom(display, value, False);
+    XChangeProperty(display, window, XInternAtom(display, property, False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&atom), 1);
+}
+
 }  // namespace
+
+int MakeDockCommand(char** args) {
+    Box box;
+    if (!ParseBox(args, &box)) return Fail("make-dock: want X Y W H RRGGBB");
+    Display* display = Open();
+    if (!display) return Fail("cannot open the display");
+    Window window = ColouredWindow(display, box, false);
+    SetAtomProperty(display, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK");
+    // It keeps its edge of the screen (the top when it stands there, else
+    // the bottom) from other windows.
+    int height = DisplayHeight(display, DefaultScreen(display));
+    long strut[12] = {};
+    const bool top = box.y == 0;
+    if (top) {
+        strut[2] = box.h;
+        strut[8] = box.x;
+        strut[9] = box.x + box.w - 1;
+    } else {
+        strut[3] = height - box.y;
+        strut[10] = box.x;
+        strut[11] = box.x + box.w - 1;
+    }
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+    XStoreName(display, window, "kelvora-x11 dock");
+    if (!MapAndWait(display, window)) return Fail("make-dock: the dock was not mapped within 5 s");
+    printf("0x%lx\n", window);
+    fflush(stdout);
+    return Keep(display, "make the dock");
+}
+
+int TakeFocusCommand(char** args) {
+    Box box;
+    if (!ParseBox(args, &box)) return Fail("take-focus: want X Y W H RRGGBB");
+    Display* display = Open();
+    if (!display) return Fail("cannot open the display");
+    Window window = ColouredWindow(display, box, false);
+    XStoreName(display, window, "kelvora-x11 focus");
+    if (!MapAndWait(display, window)) return Fail("take-focus: the window was not mapped within 5 s");
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    printf("0x%lx\n", window);
+    fflush(stdout);
+    return Keep(display, "take the focus");
+}
+
+int HoldInputCommand(char** args) {
+    Box box;
+    if (!ParseBox(args, &box)) return Fail("hold-input: want X Y W H RRGGBB");
+    Display* display = Open();
+    if (!display) return Fail("cannot open the display");
+    // As lockers do: the input first, then the window over everything.
+    const Window root = DefaultRootWindow(display);
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                   GrabModeAsync, None, None, CurrentTime);
+        if (keyboard == GrabSuccess && pointer == GrabSuccess) break;
+        if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+        if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
+        if (ElapsedMs(start) > 5000) return Fail("hold-input: another program holds the input");
+        usleep(100000);
+    }
+    Window window = ColouredWindow(display, box, true);
+    if (!MapAndWait(display, window)) return Fail("hold-input: the window was not mapped within 5 s");
+    XSync(display, False);
+    printf("held\n");
+    fflush(stdout);
+    // Held until the tool is ended: the server lets go of a grab when its
+    // client leaves.
+    for (;;) pause();
+}
 
 int MakeWindowCommand(char** args) {
     long x, y, w, h;

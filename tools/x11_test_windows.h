@@ -14,8 +14,22 @@
 //   set-monitors WxH+X+Y...       the monitors RandR reports, the first the
 //                                 primary one (Xvfb has one screen; these
 //                                 lay monitors out on it)
+// And the other clients of a desktop, for the tests under window managers:
+//   make-dock X Y W H RRGGBB      a panel: a managed window of the dock type
+//                                 that keeps its edge (top when Y is 0, else
+//                                 the bottom) from other windows; prints its
+//                                 id once the manager has mapped it
+//   take-focus X Y W H RRGGBB     a managed window that takes the input
+//                                 focus once mapped; prints its id
+//   hold-input X Y W H RRGGBB     a screen locker: a window out of the
+//                                 manager's hands that holds the keyboard
+//                                 and the pointer; prints "held" and keeps
+//                                 them until it is ended
 int MakeWindowCommand(char** args);
 int ResizeWindowCommand(char** args);
 int DestroyWindowCommand(char** args);
 int SetScreenshotCommand(char** args);
 int SetMonitorsCommand(int count, char** args);
+int MakeDockCommand(char** args);
+int TakeFocusCommand(char** args);
+int HoldInputCommand(char** args);

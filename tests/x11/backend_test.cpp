@@ -218,6 +218,94 @@ TEST_F(X11BackendTest, AWindowSurfaceIsTitledTransientForItsOwnerAndItsCloseButt
     EXPECT_EQ(Named("Owner"), 0u);
 }
 
+// The full-screen surface shown in one colour; the events of its start
+// taken.
+backend::SurfaceId ShowFullScreen(const backend::Backend* b, std::vector<uint32_t>& frame,
+                                  int width, int height) {
+    backend::SurfaceSpec spec;
+    spec.kind = backend::SurfaceKind::FullScreen;
+    spec.title = "saver";
+    backend::SurfaceId id = b->create_surface(&spec);
+    frame.assign(size_t(width) * height, 0xFF0000);
+    backend::Rect whole = {0, 0, width, height};
+    if (id) b->present(id, frame.data(), width, &whole, 1);
+    return id;
+}
+
+Window FocusedWindow(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+// Another client's window, mapped: override-redirect (out of any window
+// manager's hands) or not.
+Window MapOtherWindow(Display* display, bool overrideRedirect, unsigned long pixel) {
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 60, 50, 0,
+                                        0, pixel);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = overrideRedirect;
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
+TEST_F(X11BackendTest, TheFullScreenSurfaceRisesOverAWindowThatCoversItAndTakesBackTheFocus) {
+    std::vector<uint32_t> frame;
+    backend::SurfaceId id = ShowFullScreen(b_, frame, width_, height_);
+    ASSERT_NE(id, 0);
+    bool gained = false;
+    for (const backend::Event& e : Pump()) gained |= e.kind == backend::EventKind::FocusGained;
+    EXPECT_TRUE(gained);
+    Window saver = FocusedWindow(display_);
+    ASSERT_NE(saver, Window(PointerRoot));
+    ASSERT_NE(saver, Window(0));
+
+    // Without a window manager every window is as much out of its hands
+    // as an override-redirect one.
+    for (bool overrideRedirect : {true, false}) {
+        Window other = MapOtherWindow(display_, overrideRedirect, 0x123456);
+        XSetInputFocus(display_, other, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        EXPECT_EQ(Pixel(60, 60), 0x123456u);
+        // The layer is not told of a theft undone at once.
+        for (const backend::Event& e : Pump())
+            EXPECT_NE(e.kind, backend::EventKind::FocusLost) << "override-redirect " << overrideRedirect;
+        EXPECT_EQ(Pixel(60, 60), 0xFF0000u) << "override-redirect " << overrideRedirect;
+        EXPECT_EQ(FocusedWindow(display_), saver) << "override-redirect " << overrideRedirect;
+        XDestroyWindow(display_, other);
+        XSync(display_, False);
+    }
+    b_->destroy_surface(id);
+}
+
+TEST_F(X11BackendTest, TheFullScreenSurfaceYieldsToAProgramThatHoldsTheKeyboard) {
+    std::vector<uint32_t> frame;
+    backend::SurfaceId id = ShowFullScreen(b_, frame, width_, height_);
+    ASSERT_NE(id, 0);
+    Pump();
+    // A screen locker: the input first, then its window over everything,
+    // and the focus.
+    Window root = DefaultRootWindow(display_);
+    ASSERT_EQ(XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    Window locker = MapOtherWindow(display_, true, 0x0000FF);
+    XSetInputFocus(display_, locker, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    bool lost = false;
+    for (const backend::Event& e : Pump(400)) lost |= e.kind == backend::EventKind::FocusLost;
+    EXPECT_TRUE(lost) << "the layer is told the focus has gone";
+    EXPECT_EQ(Pixel(60, 60), 0x0000FFu) << "the saver rose over the locker";
+    EXPECT_EQ(FocusedWindow(display_), locker);
+    XUngrabKeyboard(display_, CurrentTime);
+    XDestroyWindow(display_, locker);
+    XSync(display_, False);
+    Pump();
+    b_->destroy_surface(id);
+}
+
 TEST_F(X11BackendTest, ASignalToEndBecomesTerminate) {
     raise(SIGTERM);
     bool terminated = false;

@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -43,6 +44,10 @@ constexpr uint64_t kWarpEchoMs = 1000;
 // this often, for this long.
 constexpr uint64_t kGrabRetryMs = 100;
 constexpr int kGrabTries = 30;
+// The full-screen window takes the focus back, and raises itself again,
+// at once the first time and then no more often than this: another
+// program doing the same is not fought at the speed of the connection.
+constexpr uint64_t kReclaimMs = 100;
 
 enum AtomName {
     kWmProtocols,
@@ -60,6 +65,8 @@ enum AtomName {
     kNetWmPid,
     kNetWmBypassCompositor,
     kMotifWmHints,
+    kNetSupportingWmCheck,
+    kNetSupported,
     kAtomCount
 };
 const char* kAtomNames[kAtomCount] = {
@@ -68,6 +75,7 @@ const char* kAtomNames[kAtomCount] = {
     "_NET_WM_STATE_ABOVE",   "_NET_WM_STATE_MODAL",      "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ICON",
     "_NET_WM_PID",           "_NET_WM_BYPASS_COMPOSITOR", "_MOTIF_WM_HINTS",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
 };
 
 struct Surface {
@@ -83,6 +91,14 @@ struct Surface {
     int grabTries = 0;
     uint64_t grabRetryAt = 0;
     bool reparented = false;  // a window manager framed it: real ConfigureNotify positions are the frame's
+    // The full-screen surface: out of the window manager's hands (see
+    // CreateSurface), and what it is to take back from other clients,
+    // with when it last did.
+    bool overrideRedirect = false;
+    bool focusWanted = false;
+    bool raiseWanted = false;
+    uint64_t focusTakenAt = 0;
+    uint64_t raisedAt = 0;
 };
 
 struct State {
@@ -242,6 +258,76 @@ void ApplyCursor(Window window) {
         XUndefineCursor(g.display, window);
 }
 
+// A property of 32-bit items (a window, atoms), as longs; empty when it is
+// missing or of another type, or the window is gone.
+std::vector<long> LongProperty(Window window, Atom property, Atom type) {
+    std::vector<long> out;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    x11link::TakeError();
+    if (XGetWindowProperty(g.display, window, property, 0, 1024, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        !x11link::TakeError() && actualType == type && format == 32 && data) {
+        const long* items = reinterpret_cast<const long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+// Whether the X server is XWayland, a guest of a Wayland compositor (its
+// outputs are named XWAYLAND0, XWAYLAND1...).  The compositor draws the
+// screen there, its own panels above every X window it does not manage.
+bool UnderWaylandCompositor() {
+    int event, error;
+    if (!XRRQueryExtension(g.display, &event, &error)) return false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(g.display, g.root);
+    if (!resources) return false;
+    bool guest = false;
+    for (int i = 0; i < resources->noutput && !guest; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(g.display, resources, resources->outputs[i]);
+        if (!output) continue;
+        guest = output->name && strncmp(output->name, "XWAYLAND", 8) == 0;
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return guest;
+}
+
+// Whether a window manager runs that follows the desktop's rules and
+// knows the full-screen state: its check window names itself, and the
+// state is among what it supports.  Without one (no manager, or one such
+// as twm) a managed window would get a frame and a title bar, and be
+// placed where the manager likes.
+bool ManagerKnowsFullScreen() {
+    std::vector<long> check = LongProperty(g.root, g.atoms[kNetSupportingWmCheck], XA_WINDOW);
+    if (check.size() != 1 || !check[0]) return false;
+    std::vector<long> self =
+        LongProperty(Window(check[0]), g.atoms[kNetSupportingWmCheck], XA_WINDOW);
+    if (self.size() != 1 || self[0] != check[0]) return false;
+    std::vector<long> supported = LongProperty(g.root, g.atoms[kNetSupported], XA_ATOM);
+    return std::find(supported.begin(), supported.end(), long(g.atoms[kNetWmStateFullscreen])) !=
+           supported.end();
+}
+
+// Asks the window manager to make a mapped window full screen and keep it
+// above others.  Some (XWayland's) take the state only from this request,
+// not from the property the window had when it was mapped.
+void RequestFullScreen(Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = g.atoms[kNetWmState];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = long(g.atoms[kNetWmStateFullscreen]);
+    event.xclient.data.l[2] = long(g.atoms[kNetWmStateAbove]);
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(g.display, g.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
     XSetWindowAttributes attributes = {};
     unsigned long mask = CWBorderPixel | CWEventMask | CWBackPixmap;
@@ -256,6 +342,14 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
         attributes.override_redirect = True;
         attributes.save_under = True;
         mask |= CWOverrideRedirect | CWSaveUnder;
+    }
+    if (s.kind == backend::SurfaceKind::FullScreen) {
+        // Told when another window covers it, to rise again.
+        attributes.event_mask |= VisibilityChangeMask;
+        if (s.overrideRedirect) {
+            attributes.override_redirect = True;
+            mask |= CWOverrideRedirect;
+        }
     }
     Window window = XCreateWindow(g.display, g.root, g.bounds.x + s.x, g.bounds.y + s.y,
                                   unsigned(s.width), unsigned(s.height), 0, g.depth, InputOutput,
@@ -347,6 +441,66 @@ void TryGrab(Surface& s) {
     if (keyboard == GrabSuccess) XUngrabKeyboard(g.display, CurrentTime);
     if (pointer == GrabSuccess) XUngrabPointer(g.display, CurrentTime);
     if (s.grabTries == kGrabTries) Log("cannot hold the keyboard and the pointer", "another program holds them");
+}
+
+// Another program holds the keyboard (a screen locker started over the
+// saver, or one that held it first): the full-screen window then leaves it
+// the top and the focus rather than fight for them.
+bool OtherHoldsInput(Surface& s) {
+    if (s.grabbed) return false;
+    if (s.inputHeld) return true;  // the saver's own grab was refused
+    const int probe =
+        XGrabKeyboard(g.display, s.window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (probe == GrabSuccess) {
+        XUngrabKeyboard(g.display, CurrentTime);
+        return false;
+    }
+    return probe == AlreadyGrabbed || probe == GrabFrozen;
+}
+
+// When the full-screen window is next to take back the focus or the top
+// (kNoDeadline: nothing to take back).
+uint64_t ReclaimDue() {
+    const Surface* s = Find(g.fullScreen);
+    if (!s || !s->mapped) return backend::kNoDeadline;
+    uint64_t due = backend::kNoDeadline;
+    if (s->focusWanted) due = std::min(due, s->focusTakenAt + kReclaimMs);
+    if (s->raiseWanted) due = std::min(due, s->raisedAt + kReclaimMs);
+    return due;
+}
+
+// Takes back what another client took from the full-screen window: the
+// focus (a window that took it, even for a moment, would keep the keys
+// from the saver) and the top of the stack (a window over it, also one
+// out of the window manager's hands).  Without a window manager's
+// agreement neither holds for long, and neither is fought for against a
+// program that holds the keyboard.
+void Reclaim() {
+    Surface* s = Find(g.fullScreen);
+    if (!s || !s->mapped || (!s->focusWanted && !s->raiseWanted)) return;
+    const uint64_t now = x11link::MonotonicMs();
+    if (now < ReclaimDue()) return;
+    if (OtherHoldsInput(*s)) {
+        if (s->focusWanted && g.focused == g.fullScreen) {
+            g.focused = 0;
+            backend::Event event;
+            event.kind = backend::EventKind::FocusLost;
+            event.surface = g.fullScreen;
+            g.pending.push_back(event);
+        }
+        s->focusWanted = s->raiseWanted = false;
+        return;
+    }
+    if (s->raiseWanted && now >= s->raisedAt + kReclaimMs) {
+        s->raiseWanted = false;
+        s->raisedAt = now;
+        XRaiseWindow(g.display, s->window);
+    }
+    if (s->focusWanted && now >= s->focusTakenAt + kReclaimMs) {
+        s->focusWanted = false;
+        s->focusTakenAt = now;
+        XSetInputFocus(g.display, s->window, RevertToParent, CurrentTime);
+    }
 }
 
 void Ungrab(Surface& s) {
@@ -478,6 +632,15 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
         s.height = std::max(spec->height, 1);
     }
     s.transientFor = spec->transientFor;
+    // The full-screen window is out of the window manager's hands, as long-
+    // standing X screen savers' are: it covers the monitor where it is put,
+    // and only another such window can come over it, which it rises above
+    // again (a manager keeps the windows it manages below those; openbox
+    // does even with full screen and above asked for).  Under a Wayland
+    // compositor the compositor's full screen is the only way above its
+    // panels, so there the window is managed and asks for it.
+    if (s.kind == backend::SurfaceKind::FullScreen)
+        s.overrideRedirect = !(UnderWaylandCompositor() && ManagerKnowsFullScreen());
     s.window = MakeWindow(*spec, s);
     if (!s.window) {
         Log("cannot create a window", "the server refused");
@@ -699,6 +862,17 @@ void Translate(XEvent& in) {
             return;
         backend::SurfaceId surface = SurfaceOf(in.xfocus.window);
         if (!surface) return;
+        if (surface == g.fullScreen) {
+            // Another client took the focus: it is taken back (at once,
+            // unless that was just done), and the layer, still active,
+            // is told nothing unless the saver yields it.
+            Surface* s = Find(surface);
+            if (in.type == FocusOut && g.focused == surface && s->mapped) {
+                s->focusWanted = true;
+                return;
+            }
+            if (in.type == FocusIn) s->focusWanted = false;
+        }
         if (in.type == FocusIn) {
             if (g.focused == surface) return;
             g.focused = surface;
@@ -721,10 +895,17 @@ void Translate(XEvent& in) {
         Surface* s = Find(id);
         if (!s) return;
         s->mapped = true;
+        if (id == g.fullScreen && !s->overrideRedirect) RequestFullScreen(s->window);
         Focus(*s);
         TryGrab(*s);
         return;
     }
+    case VisibilityNotify:
+        // Covered, in part or whole, by another window: it rises again.
+        if (in.xvisibility.state != VisibilityUnobscured && in.xvisibility.window)
+            if (g.fullScreen && SurfaceOf(in.xvisibility.window) == g.fullScreen)
+                Find(g.fullScreen)->raiseWanted = true;
+        return;
     case UnmapNotify:
         if (Surface* s = Find(SurfaceOf(in.xunmap.window))) s->mapped = false;
         return;
@@ -792,12 +973,22 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
             XNextEvent(g.display, &x);
             Translate(x);
         }
-        if (!g.pending.empty()) continue;
+        Reclaim();
+        // What the events asked for (the focus, a raise) goes out before
+        // the wait; round trips, and a flush, may bring in more events.
+        if (NextRequest(g.display) != g.flushedBefore) {
+            XFlush(g.display);
+            g.flushedBefore = NextRequest(g.display);
+        }
+        if (!g.pending.empty() || XEventsQueued(g.display, QueuedAlready)) continue;
         const uint64_t now = x11link::MonotonicMs();
         if (deadline != backend::kNoDeadline && now >= deadline) return false;
         pollfd fds[2] = {{g.signals, POLLIN, 0}, {ConnectionNumber(g.display), POLLIN, 0}};
+        // Woken for a reclaim that waits its turn as well.
+        const uint64_t wake = std::min(deadline, ReclaimDue());
         int timeout = -1;
-        if (deadline != backend::kNoDeadline) timeout = int(std::min<uint64_t>(deadline - now, 60000));
+        if (wake != backend::kNoDeadline)
+            timeout = int(std::min<uint64_t>(wake > now ? wake - now : 0, 60000));
         int ready = poll(fds, 2, timeout);
         if (ready < 0 && errno != EINTR) {
             Log("cannot wait for input", strerror(errno));

@@ -1,0 +1,4 @@
+# The saver under twm: the scenarios of desktop_scenarios.sh.
+source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/desktop_scenarios.sh"
+e2e_desktop_scenarios twm
