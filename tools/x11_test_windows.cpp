@@ -86,7 +86,7 @@ Window ColouredWindow(Display* display, const Box& box, bool overrideRedirect) {
     Visual* visual = DefaultVisual(display, DefaultScreen(display));
     XSetWindowAttributes attributes = {};
     attributes.background_pixel =
-        x11grab::RgbToPixel(box.colour, visual->red_mask, visual->green_mask, visual->blue_mask);
+        x11link::RgbToPixel(box.colour, visual);
     attributes.override_redirect = overrideRedirect;
     attributes.event_mask = StructureNotifyMask;
     Window window = XCreateWindow(display, DefaultRootWindow(display), int(box.x), int(box.y),
