@@ -114,6 +114,24 @@ TEST_F(DemoraliserTest, ThreeLinesAtCostOneAddThreePerDraw) {
     EXPECT_EQ(Key("TotaliserCount"), "46.000000");
 }
 
+TEST_F(DemoraliserTest, AStoredNegativeCostCountsAsZeroAndIsToldOnce) {
+    testing::internal::CaptureStderr();
+    SetKey("Totaliser", "1");
+    SetKey("Dropper", "0");
+    SetKey("TotaliserCost", "-5");
+    SetKey("TotaliserCount", "10");
+    StartSaver();
+    Run(500 + 6 * 1000 + 550 + 1000);
+    EXPECT_EQ(SaverState, Totalising);
+    EXPECT_DOUBLE_EQ(Settings.TotaliserCount, 10.0);
+    DestroyWindow(SaverWindow);
+    Run(0);
+    EXPECT_EQ(Key("TotaliserCount"), "10.000000");
+    EXPECT_EQ(Key("TotaliserCost"), "-5");  // the file is the user's
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kelvora: TotaliserCost -5.00 is below 0; the Demoraliser counts 0\n");
+}
+
 TEST_F(DemoraliserTest, AfterDroppingTheFirstDrawComesAtTheNextTick) {
     SetKey("Totaliser", "1");
     SetKey("Balls", "2");
