@@ -34,7 +34,8 @@ constexpr uint64_t kWaitMs = 300;
 // The layer asks for the length, then for the text: one fetch serves both
 // when they come this close together.
 constexpr uint64_t kReuseMs = 100;
-// A runaway owner must not eat the memory: longer text is cut here.
+// A runaway owner must not eat the memory: longer text counts as none (a
+// paste of a cut text would not be what was copied).
 constexpr long kMaxTextBytes = 1 << 20;
 
 struct Atoms {
@@ -221,7 +222,9 @@ bool ReadAnswer(Display* display, Window requestor, Atom property, std::string* 
     // Xlib deletes the property only when it was read whole.
     if (after > 0) XDeleteProperty(display, requestor, property);
     bool ok = false;
-    if (data && format == 8 && type == a.utf8) {
+    if (after > 0) {
+        // Longer than kMaxTextBytes: no text.
+    } else if (data && format == 8 && type == a.utf8) {
         // Xlib ends the data with a zero of its own.
         *text = platform::Utf8ToWindows1252(reinterpret_cast<const char*>(data));
         ok = true;
