@@ -2,6 +2,8 @@
 // x11_grab.h; what the pixels are for is left to the callers.
 #include "platform/backend/sdl/x11_grab.h"
 
+#include "platform/backend/x11/xft_dpi.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -113,12 +115,7 @@ int XftDpi() {
     if (!name || !*name) return 0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
-    int dpi = 0;
-    if (const char* value = XGetDefault(display, "Xft", "dpi")) {
-        char* end = nullptr;
-        double d = strtod(value, &end);
-        if (end != value && d >= 24 && d <= 1000) dpi = int(d + 0.5);
-    }
+    const int dpi = x11link::XftDpiFromResource(XGetDefault(display, "Xft", "dpi"));
     XCloseDisplay(display);
     return dpi;
 }
