@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (id) ids.push_back(id);
         }
         const unsigned long fallback = wanted == XA_WINDOW ? root : 0;
-        unsigned long chosen = xhack::FirstAnswering(ids, fallback, answers);
+        unsigned long chosen = xhack::FirstAnswering(ids.data(), ids.size(), fallback, answers);
         unsigned long first = fallback;
         for (unsigned long id : ids)
             if (answering.count(id)) {

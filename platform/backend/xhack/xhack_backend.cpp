@@ -133,8 +133,9 @@ Window VirtualRoot(Display* display, Window root) {
         if (id) named.push_back(id);
     }
     if (children) XFree(children);
-    return Window(FirstAnswering(named, root,
-                                 [display](unsigned long id) { return WindowAnswers(display, id); }));
+    return Window(FirstAnswering(named.data(), named.size(), root, [display](unsigned long id) {
+        return WindowAnswers(display, id);
+    }));
 }
 
 void SetError(char* error, size_t size, const char* format, unsigned long value = 0) {
@@ -205,12 +206,14 @@ Pixmap ScreenshotOf(Window window) {
 // The daemon's screenshot, of the saver window or of the whole screen: the
 // first of the two that names a pixmap that still exists.
 bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
-    std::vector<unsigned long> named = {ScreenshotOf(g.target)};
-    if (g.target != g.root) named.push_back(ScreenshotOf(g.root));
+    // No object that needs destroying here: the loss of the display jumps
+    // out of this function (GUARDED).
+    const unsigned long named[2] = {ScreenshotOf(g.target),
+                                    g.target != g.root ? ScreenshotOf(g.root) : 0};
     Window rootReturn;
     int px, py;
     unsigned pw = 0, ph = 0, border, depth = 0;
-    Pixmap pixmap = FirstAnswering(named, 0, [&](unsigned long id) {
+    Pixmap pixmap = FirstAnswering(named, 2, 0, [&](unsigned long id) {
         x11link::TakeError();
         return XGetGeometry(g.display, Pixmap(id), &rootReturn, &px, &py, &pw, &ph, &border,
                             &depth) &&

@@ -14,11 +14,4 @@ unsigned long IdFromProperty(const PropertyValue& property, unsigned long wanted
     return (unsigned long)item & 0xFFFFFFFFul;
 }
 
-unsigned long FirstAnswering(const std::vector<unsigned long>& ids, unsigned long fallback,
-                             const std::function<bool(unsigned long)>& answers) {
-    for (unsigned long id : ids)
-        if (id != 0 && answers(id)) return id;
-    return fallback;
-}
-
 }  // namespace xhack

@@ -3,8 +3,7 @@
 // the Xlib calls that read them so that any bytes can be tried on it.
 #pragma once
 
-#include <functional>
-#include <vector>
+#include <cstddef>
 
 namespace xhack {
 
@@ -21,9 +20,16 @@ struct PropertyValue {
 // sign-extended where a long is wider: only the low 32 bits are the id.
 unsigned long IdFromProperty(const PropertyValue& property, unsigned long wanted);
 
-// The first of ids that is not 0 and for which answers(id) holds (the
-// window or pixmap exists), in their order; fallback when none does.
-unsigned long FirstAnswering(const std::vector<unsigned long>& ids, unsigned long fallback,
-                             const std::function<bool(unsigned long)>& answers);
+// The first of the count ids that is not 0 and for which answers(id) holds
+// (the window or pixmap exists), in their order; fallback when none does.
+// A template over the callable, so that nothing here needs destroying: the
+// backend calls it where the loss of the display jumps out of Xlib.
+template <typename Answers>
+unsigned long FirstAnswering(const unsigned long* ids, size_t count, unsigned long fallback,
+                             Answers answers) {
+    for (size_t i = 0; i < count; ++i)
+        if (ids[i] != 0 && answers(ids[i])) return ids[i];
+    return fallback;
+}
 
 }  // namespace xhack
