@@ -5,8 +5,9 @@
 #
 #   bench/fuzz.sh SECONDS [BUILD_DIR]
 #
-# BUILD_DIR (default build-fuzz) is configured and built with clang and
-# KELVORA_FUZZ=ON when its fuzzers are missing.  FUZZ_JOBS sets the number of
+# BUILD_DIR (default build-fuzz) is configured with clang and KELVORA_FUZZ=ON
+# when it is not yet, and every target of fuzz/ is built (brought up to
+# date) before the run; only those run.  FUZZ_JOBS sets the number of
 # processes (default: every core), FUZZ_MAX_LEN the largest input (default
 # 1024 bytes: settings files are small, and short inputs run faster).  Each
 # target keeps its corpus in BUILD_DIR/corpus-NAME (seeded from fuzz/seeds),
@@ -19,16 +20,16 @@ build=${2:-"$root/build-fuzz"}
 jobs=${FUZZ_JOBS:-$(nproc)}
 max_len=${FUZZ_MAX_LEN:-1024}
 
-if ! ls "$build"/fuzz_* >/dev/null 2>&1; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELVORA_FUZZ=ON -DKELVORA_BENCH=OFF >/dev/null
-  targets=$(cd "$root/fuzz" && ls *.cpp | sed 's/\.cpp$//')
-  # shellcheck disable=SC2086
-  cmake --build "$build" -j"$jobs" --target $targets >/dev/null
 fi
+targets=$(cd "$root/fuzz" && ls *.cpp | sed 's/\.cpp$//')
+# shellcheck disable=SC2086
+cmake --build "$build" -j"$jobs" --target $targets >/dev/null
 
 fuzzers=()
-for f in "$build"/fuzz_*; do [ -x "$f" ] && [ -f "$f" ] && fuzzers+=("$f"); done
+for name in $targets; do [ -x "$build/$name" ] && fuzzers+=("$build/$name"); done
 [ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
 per=$(( jobs / ${#fuzzers[@]} )); [ "$per" -ge 1 ] || per=1
 
@@ -58,7 +59,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 
 echo "$seconds s, $jobs processes, inputs up to $max_len bytes"
-printf '%-16s %8s %14s %8s %8s %8s\n' target workers executions edges features crashes
+printf '%-22s %8s %14s %8s %8s %8s\n' target workers executions edges features crashes
 total_runs=0; total_crashes=0
 for f in "${fuzzers[@]}"; do
   name=$(basename "$f")
@@ -73,7 +74,7 @@ for f in "${fuzzers[@]}"; do
          sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+).*/\1 \2/' | sort -n | tail -1)
   crashes=$(find "$build/crashes-$name" -type f \( -name 'crash-*' -o -name 'leak-*' \
             -o -name 'timeout-*' -o -name 'oom-*' \) -newer "$logs" | wc -l)
-  printf '%-16s %8d %14d %8s %8s %8d\n' "$name" "$per" "$runs" "${last% *}" "${last#* }" "$crashes"
+  printf '%-22s %8d %14d %8s %8s %8d\n' "$name" "$per" "$runs" "${last% *}" "${last#* }" "$crashes"
   total_runs=$(( total_runs + runs )); total_crashes=$(( total_crashes + crashes ))
 done
-printf '%-16s %8d %14d %8s %8s %8d\n' total "$jobs" "$total_runs" - - "$total_crashes"
+printf '%-22s %8d %14d %8s %8s %8d\n' total "$jobs" "$total_runs" - - "$total_crashes"

@@ -103,3 +103,7 @@ add_test(NAME install.package
 set_tests_properties(install.layout install.package PROPERTIES TIMEOUT 300 LABELS install
                      RESOURCE_LOCK install_tree
                      ENVIRONMENT "KELVORA_VERSION=${KELVORA_VERSION}")
+# CPack first builds whatever in the tree is out of date (a source touched
+# since the build): the programs other tests run would be relinked under
+# them, so the package test runs alone.
+set_tests_properties(install.package PROPERTIES RUN_SERIAL TRUE)

@@ -134,11 +134,26 @@ static void OnTimer(HWND window) {
     }
 }
 
+// A cost below 0 can only come from a hand edit (the Demoraliser dialog
+// refuses one); the total would fall at every draw.  The saver counts 0
+// instead and says so once, the first time it meets one.
+static bool NegativeCostTold;
+
+static void TakeNegativeCostAsZero() {
+    if (!(Settings.TotaliserCost < 0)) return;
+    if (!NegativeCostTold)
+        fprintf(stderr, "kelvora: TotaliserCost %.2f is below 0; the Demoraliser counts 0\n",
+                (double)Settings.TotaliserCost);
+    NegativeCostTold = true;
+    Settings.TotaliserCost = 0;
+}
+
 static void OnCreate(HWND window) {
     GetClientRect(window, &ClientRect);
     SeedGenerator();
     LoadStringResources();
     LoadSettings();
+    TakeNegativeCostAsZero();
     if (ClientRect.right - ClientRect.left <= 640 && Settings.BallPixels == 150) {
         Settings.BallPixels = 100;
         Settings.BallSize = 1;
@@ -279,4 +294,5 @@ void ResetSaverWindowForTests() {
     TimerRunning = 0;
     if (OutlinePen) DeleteObject(OutlinePen);
     OutlinePen = 0;
+    NegativeCostTold = false;
 }

@@ -227,7 +227,26 @@ ParsedCommandLine Fail(std::string message) {
     return result;
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// A value as the one-line message shows it: a line break or another
+// control character in it is written as an escape, so that the message
+// stays one line and shows what was given.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            quoted += escape;
+        } else {
+            quoted += char(c);
+        }
+    }
+    return quoted + "'";
+}
 
 }  // namespace
 

@@ -34,15 +34,11 @@
 #include "platform/platform.h"
 #include "platform/user/user_internal.h"
 #include "resources/resources.h"
+#include "tools/headless_script.h"
 
 namespace {
 
-struct Command {
-    int line = 0;
-    std::string verb;
-    std::vector<std::string> args;
-    std::string rest;  // everything after the verb, as written
-};
+using script::Command;
 
 struct Driver {
     std::string scriptName;
@@ -274,33 +270,13 @@ bool OnWait(uint64_t deadline, backend::Event* event, void* context) {
 }
 
 bool ReadScript(Driver& d, const char* path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        number++;
-        size_t hash = text.find('#');
-        if (hash != std::string::npos) text.erase(hash);
-        while (!text.empty() && (text.back() == '\r' || isspace((unsigned char)text.back())))
-            text.pop_back();
-        size_t start = text.find_first_not_of(" \t");
-        if (start == std::string::npos) continue;
-        text.erase(0, start);
-        Command c;
-        c.line = number;
-        size_t space = text.find_first_of(" \t");
-        c.verb = text.substr(0, space);
-        if (space != std::string::npos) {
-            c.rest = text.substr(space + 1);
-            size_t restStart = c.rest.find_first_not_of(" \t");
-            c.rest = restStart == std::string::npos ? "" : c.rest.substr(restStart);
-        }
-        std::stringstream words(c.rest);
-        std::string w;
-        while (words >> w) c.args.push_back(w);
-        d.commands.push_back(c);
-    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return false;
+    script::Error error;
+    if (!script::ParseScript(text.str(), &d.commands, &error)) Fail(d, error.line, error.message);
     return true;
 }
 

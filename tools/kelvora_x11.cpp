@@ -20,7 +20,8 @@
 //   kelvora-x11 compare A.png B.png       exit 0 when equal; else prints how
 //                                         many pixels differ and the first
 //   kelvora-x11 make-window X Y W H RRGGBB, resize-window ID W H,
-//   destroy-window ID, set-screenshot root|ID IN.png, set-monitors WxH+X+Y...
+//   destroy-window ID, set-screenshot root|ID IN.png, set-vroot ID VROOT,
+//   set-monitors WxH+X+Y...
 //                                         stand-ins for the XScreenSaver
 //                                         daemon's window and screenshot
 //                                         (see tools/x11_test_windows.h)
@@ -261,6 +262,7 @@ void Usage() {
             "       kelvora-x11 resize-window ID W H\n"
             "       kelvora-x11 destroy-window ID\n"
             "       kelvora-x11 set-screenshot root|ID IN.png\n"
+            "       kelvora-x11 set-vroot ID VROOT\n"
             "       kelvora-x11 set-monitors WxH+X+Y...\n"
             "       kelvora-x11 make-dock|take-focus|hold-input X Y W H RRGGBB\n"
             "       kelvora-x11 png-pixel IN.png X Y\n"
@@ -285,6 +287,7 @@ int main(int argc, char** argv) {
     if (command == "resize-window" && args == 3) return ResizeWindowCommand(argv + 2);
     if (command == "destroy-window" && args == 1) return DestroyWindowCommand(argv + 2);
     if (command == "set-screenshot" && args == 2) return SetScreenshotCommand(argv + 2);
+    if (command == "set-vroot" && args == 2) return SetVirtualRootCommand(argv + 2);
     if (command == "set-monitors" && args >= 1) return SetMonitorsCommand(args, argv + 2);
     if (command == "make-dock" && args == 5) return MakeDockCommand(argv + 2);
     if (command == "take-focus" && args == 5) return TakeFocusCommand(argv + 2);

@@ -303,6 +303,19 @@ int SetScreenshotCommand(char** args) {
     return Keep(display, "set the screenshot");
 }
 
+int SetVirtualRootCommand(char** args) {
+    Window window, vroot;
+    if (!WindowId(args[0], &window) || !WindowId(args[1], &vroot))
+        return Fail("set-vroot: want ID VROOT");
+    Display* display = Open();
+    if (!display) return Fail("cannot open the display");
+    // Items of format 32 go to Xlib as longs.
+    long item = long(vroot);
+    XChangeProperty(display, window, XInternAtom(display, "__SWM_VROOT", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&item), 1);
+    return Keep(display, "set the virtual root");
+}
+
 int SetMonitorsCommand(int count, char** args) {
     Display* display = Open();
     if (!display) return Fail("cannot open the display");

@@ -11,6 +11,8 @@
 //   resize-window ID W H
 //   destroy-window ID
 //   set-screenshot root|ID IN.png
+//   set-vroot ID VROOT            the property __SWM_VROOT on window ID,
+//                                 naming VROOT (which need not exist)
 //   set-monitors WxH+X+Y...       the monitors RandR reports, the first the
 //                                 primary one (Xvfb has one screen; these
 //                                 lay monitors out on it)
@@ -29,6 +31,7 @@ int MakeWindowCommand(char** args);
 int ResizeWindowCommand(char** args);
 int DestroyWindowCommand(char** args);
 int SetScreenshotCommand(char** args);
+int SetVirtualRootCommand(char** args);
 int SetMonitorsCommand(int count, char** args);
 int MakeDockCommand(char** args);
 int TakeFocusCommand(char** args);

@@ -120,6 +120,11 @@ struct Backend {
     // display reads and a present copies nothing; it stays valid until the
     // backend closes.  Null (or a null entry) where the backend has none.
     uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
+    // After a failed open: true when the display itself opened and what
+    // failed was something asked of it (a window named that is not there),
+    // so that the reason is told as it is, not as a display that did not
+    // open.  Null: never.
+    bool (*display_opened)() = nullptr;
 };
 
 // The backend in use; set once at start-up.

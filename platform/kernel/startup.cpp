@@ -99,7 +99,11 @@ int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry,
     bool previous = instanceLock && PreviousInstanceRunning(moduleName);
     char error[256] = "";
     if (!user::Init(error, sizeof error)) {
-        std::fprintf(stderr, "kelvora: cannot open the display: %s\n", error);
+        const backend::Backend* b = backend::Current();
+        if (b && b->display_opened && b->display_opened())
+            std::fprintf(stderr, "kelvora: %s\n", error);
+        else
+            std::fprintf(stderr, "kelvora: cannot open the display: %s\n", error);
         return 2;
     }
     int result = entry(platform::ToHandle<HINSTANCE>(kInstance),

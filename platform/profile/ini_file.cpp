@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <memory>
@@ -85,15 +86,23 @@ std::string DirectoryOf(const std::string& path) {
 
 // mkdir -p, with every directory it makes private to the user: the settings
 // hold the (scrambled) password.
+// On failure errno says why.
 bool MakeDirectories(const std::string& directory) {
     struct stat info;
-    if (stat(directory.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (stat(directory.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         std::string part = directory.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(directory.c_str(), &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 // Links are followed by hand, not with realpath, so that a link whose
@@ -188,11 +197,28 @@ uint64_t g_replacements = 0;
 
 // One line per file and reason: a dialog that writes fourteen keys to a
 // read-only file says so once.
-void Report(const std::string& path, const std::string& reason) {
+void Report(const std::string& path, const std::string& reason,
+            const char* outcome = "not written") {
     std::lock_guard<std::mutex> hold(g_stateMutex);
-    if (!g_reported.insert({path, reason}).second) return;
-    fprintf(stderr, "kelvora: %s %s; not written\n", path.c_str(), reason.c_str());
+    if (!g_reported.insert({path, reason + "; " + outcome}).second) return;
+    fprintf(stderr, "kelvora: %s %s; %s\n", path.c_str(), reason.c_str(), outcome);
 }
+
+// What a failed step of a write (errno err) tells the user, after the
+// file's path.
+std::string WriteFailure(int err) {
+    switch (err) {
+    case ENOSPC: return "is on a full disk";
+    case EDQUOT: return "is on a disk whose quota is used up";
+    case EROFS: return "is on a read-only file system";
+    case EACCES:
+    case EPERM: return "is in a read-only folder";
+    case EFBIG: return "would be larger than the file size limit allows";
+    default: return std::string("could not be replaced (") + strerror(err) + ")";
+    }
+}
+
+std::string TooBig() { return "is larger than " + std::to_string(kMaxFileSize >> 20) + " MB"; }
 
 bool IsOurTemporaryName(std::string_view name, std::string_view base) {
     // mkostemp's six characters are letters and digits.
@@ -225,15 +251,16 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 
 // Writes text to a new temporary file beside path, flushed to the disk and
 // with the old file's permissions, and renames it over path.  The temporary
-// file is removed again on every failure.
-bool ReplaceFile(const std::string& path, std::string_view text, const struct stat* old) {
+// file is removed again on every failure; 0, or the errno of the step that
+// failed.
+int ReplaceFile(const std::string& path, std::string_view text, const struct stat* old) {
     std::string directory = DirectoryOf(path);
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temporary = directory + "/." + base + ".XXXXXX";
 
     Descriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) return errno;
     // The mode is set before any byte is written: the text may hold the
     // password, and a copy must be no easier to read than the file.
     bool ok = fchmod(fd.get(), old ? (old->st_mode & 07777) : 0600) == 0;
@@ -241,19 +268,23 @@ bool ReplaceFile(const std::string& path, std::string_view text, const struct st
     // user's file; a failure there must not stop the write.
     if (ok && old && (old->st_uid != geteuid() || old->st_gid != getegid()))
         (void)!fchown(fd.get(), old->st_uid, old->st_gid);
+    int failure = ok ? 0 : errno;
     ok = ok && WriteAll(fd.get(), text);
     ok = ok && fsync(fd.get()) == 0;
+    if (!ok && !failure) failure = errno;
     ok = fd.Close() && ok;
+    if (!ok && !failure) failure = errno;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
+        if (!failure) failure = errno;
         unlink(temporary.c_str());
-        return false;
+        return failure ? failure : EIO;
     }
     // The rename is only durable once the directory is on the disk too; the
     // new file is in place either way, so a failure here is not reported.
     Descriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) fsync(dir.get());
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -293,13 +324,13 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& text) {
     if (fd.get() < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     struct stat info;
     if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::Failed;
-    if (size_t(info.st_size) > kMaxFileSize) return ReadStatus::Failed;
+    if (size_t(info.st_size) > kMaxFileSize) return ReadStatus::TooBig;
     text.resize(size_t(info.st_size) + 1);
     size_t length = 0;
     // The file may grow while it is read; the limit holds all the same.
     for (;;) {
         if (length == text.size()) {
-            if (text.size() > kMaxFileSize) return ReadStatus::Failed;
+            if (text.size() > kMaxFileSize) return ReadStatus::TooBig;
             text.resize(std::min(text.size() * 2, kMaxFileSize + 1));
         }
         ssize_t got = read(fd.get(), text.data() + length, text.size() - length);
@@ -310,13 +341,20 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& text) {
         if (got == 0) break;
         length += size_t(got);
     }
-    if (length > kMaxFileSize) return ReadStatus::Failed;
+    if (length > kMaxFileSize) return ReadStatus::TooBig;
     text.resize(length);
     return ReadStatus::Ok;
 }
 
+void ReportTooBigToRead(const std::string& path) {
+    Report(path, TooBig(), "not read, so every setting in it has its default");
+}
+
 bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& edit) {
-    if (makeDirectory && !MakeDirectories(DirectoryOf(givenPath))) return false;
+    if (makeDirectory && !MakeDirectories(DirectoryOf(givenPath))) {
+        Report(givenPath, std::string("cannot have its folder made (") + strerror(errno) + ")");
+        return false;
+    }
     bool viaLink = false;
     std::optional<std::string> target = FollowLinks(givenPath, viaLink);
     if (!target) {
@@ -329,9 +367,13 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
     // every write, and a lock on a replaced file would guard nothing.
     std::string lockPath = path + ".lock";
     Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    const int lockError = errno;
     if (lock.get() < 0)
         lock.Reset(open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (lock.get() < 0) return false;
+    if (lock.get() < 0) {
+        Report(path, WriteFailure(lockError));
+        return false;
+    }
     bool waitedBefore;
     {
         std::lock_guard<std::mutex> hold(g_stateMutex);
@@ -349,11 +391,17 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
         Report(path, "is locked by another process");
         return false;
     }
-    if (locked != LockResult::Locked) return false;
+    if (locked != LockResult::Locked) {
+        Report(path, "cannot be locked");
+        return false;
+    }
 
     struct stat info;
     bool exists = lstat(path.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) return false;
+    if (!exists && errno != ENOENT) {
+        Report(path, std::string("cannot be looked at (") + strerror(errno) + ")");
+        return false;
+    }
     if (exists) {
         if (!S_ISREG(info.st_mode)) {
             Report(path, "is not a regular file");
@@ -376,7 +424,14 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
     // caller last looked.
     std::string old;
     ReadStatus status = exists ? ReadWholeFile(path, old) : ReadStatus::Missing;
-    if (status == ReadStatus::Failed) return false;
+    if (status == ReadStatus::TooBig) {
+        Report(path, TooBig());
+        return false;
+    }
+    if (status == ReadStatus::Failed) {
+        Report(path, std::string("cannot be read (") + strerror(errno) + ")");
+        return false;
+    }
 
     Edit result = edit(old, exists);
     if (result.action == Edit::Action::Keep) return true;
@@ -384,10 +439,16 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
         Report(path, result.reason);
         return false;
     }
-    if (result.text.size() > kMaxFileSize) return false;
+    if (result.text.size() > kMaxFileSize) {
+        Report(path, "would grow larger than " + std::to_string(kMaxFileSize >> 20) + " MB");
+        return false;
+    }
     size_t slash = path.rfind('/');
     RemoveStaleTemporaries(DirectoryOf(path), slash == std::string::npos ? path : path.substr(slash + 1));
-    if (!ReplaceFile(path, result.text, exists ? &info : nullptr)) return false;
+    if (int failure = ReplaceFile(path, result.text, exists ? &info : nullptr)) {
+        Report(path, WriteFailure(failure));
+        return false;
+    }
     std::lock_guard<std::mutex> hold(g_stateMutex);
     ++g_replacements;
     return true;

@@ -30,11 +30,16 @@ std::optional<std::string> WindowsDirectory();
 // empty, and a name with a "." or ".." part that could lead elsewhere.
 std::optional<std::string> ResolveFileName(std::string_view name, std::string_view windowsDir);
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus { Ok, Missing, Failed, TooBig };
 
 // Reads a regular file whole into text.  Missing when there is no such file;
-// Failed when it cannot be read, is not a regular file, or is too big.
+// TooBig when it holds more than kMaxFileSize bytes; Failed when it cannot
+// be read or is not a regular file.
 ReadStatus ReadWholeFile(const std::string& path, std::string& text);
+
+// Tells on stderr, once per file and process, that a file too big to be a
+// settings file was not read (its readers get their defaults).
+void ReportTooBigToRead(const std::string& path);
 
 // What an edit makes of the old text: nothing to change, the new text, or
 // a refusal with the reason told on stderr.
@@ -59,10 +64,11 @@ inline constexpr int kLockWaitMs = 2000;
 // missing.
 //
 // False, with the old file whole and no temporary file left, when the file
-// cannot be read or replaced.  The reasons a user can mend (a read-only
-// file, a link to something that is not the user's file, a lock held for
-// longer than kLockWaitMs) are told in one line on stderr, once per file and
-// reason.  After one such wait for a lock, later writes to that file try the
+// cannot be read or replaced.  The reason (a read-only file or folder, a
+// full disk, a file over kMaxFileSize, a link to something that is not the
+// user's file, a lock held for longer than kLockWaitMs, or the system's
+// word for any other failure) is told in one line on stderr, once per file
+// and reason.  After one such wait for a lock, later writes to that file try the
 // lock once instead of waiting again, until a write gets it.
 bool UpdateFile(const std::string& path, bool makeDirectory, const Editor& edit);
 

@@ -45,7 +45,9 @@ std::optional<std::string> PathOf(const char* file) {
 DecodedFile TextOf(const char* file) {
     std::string bytes;
     std::optional<std::string> path = PathOf(file);
-    if (!path || ReadWholeFile(*path, bytes) != ReadStatus::Ok) bytes.clear();
+    ReadStatus status = path ? ReadWholeFile(*path, bytes) : ReadStatus::Missing;
+    if (status == ReadStatus::TooBig) ReportTooBigToRead(*path);
+    if (status != ReadStatus::Ok) bytes.clear();
     return DecodeFile(bytes);
 }
 

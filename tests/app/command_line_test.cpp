@@ -132,6 +132,24 @@ TEST(CommandLineTest, EveryLineMeansWhatTheTableSays) {
     }
 }
 
+TEST(CommandLineTest, ARefusalStaysOneLineWhateverTheValueHolds) {
+    const struct {
+        std::vector<const char*> args;
+        const char* environment;
+        const char* error;
+    } cases[] = {
+        {{"--lines", "1\n2", "/s"}, nullptr, "--lines takes a whole number from 1 to 5, not '1\\n2'"},
+        {{"--ball-size=\x1b[2J\t"}, nullptr, "--ball-size takes small, medium or large, not '\\x1B[2J\\t'"},
+        {{"--no\rsuch"}, nullptr, "unknown flag '--no\\x0Dsuch' (kelvora --help lists them)"},
+        {{"--root"}, "0x1\n", "XSCREENSAVER_WINDOW is not a window id: '0x1\\n'"},
+    };
+    for (const auto& c : cases) {
+        ParsedCommandLine parsed = Parse(c.args, c.environment);
+        EXPECT_EQ(parsed.kind, kError);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
 TEST(CommandLineTest, HelpNamesEveryFlagWithinEightyColumns) {
     std::string help = CommandLineHelp();
     for (const auto& [flag, value] : CommandLineFlags()) {

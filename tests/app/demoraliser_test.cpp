@@ -1,7 +1,10 @@
 // The Demoraliser: rows, the draw row, the total, draws and the jackpot.
 #include <vector>
 
+#include <unistd.h>
+
 #include "fixture.h"
+#include "settings/overrides.h"
 
 class DemoraliserTest : public SaverTest {
 protected:
@@ -112,6 +115,47 @@ TEST_F(DemoraliserTest, ThreeLinesAtCostOneAddThreePerDraw) {
     DestroyWindow(SaverWindow);
     Run(0);
     EXPECT_EQ(Key("TotaliserCount"), "46.000000");
+}
+
+TEST_F(DemoraliserTest, AStoredNegativeCostCountsAsZeroAndIsToldOnce) {
+    testing::internal::CaptureStderr();
+    SetKey("Totaliser", "1");
+    SetKey("Dropper", "0");
+    SetKey("TotaliserCost", "-5");
+    SetKey("TotaliserCount", "10");
+    StartSaver();
+    Run(500 + 6 * 1000 + 550 + 1000);
+    EXPECT_EQ(SaverState, Totalising);
+    EXPECT_DOUBLE_EQ(Settings.TotaliserCount, 10.0);
+    DestroyWindow(SaverWindow);
+    Run(0);
+    EXPECT_EQ(Key("TotaliserCount"), "10.000000");
+    EXPECT_EQ(Key("TotaliserCost"), "-5");  // the file is the user's
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kelvora: TotaliserCost -5.00 is below 0; the Demoraliser counts 0\n");
+}
+
+TEST_F(DemoraliserTest, ATotalThatCannotBeWrittenIsToldOnceWithTheReason) {
+    // A file past the reader's limit: the settings are not read (told
+    // once, though every key is read), the total runs from 0 with the
+    // Demoraliser of the overrides, and its write is refused (told once).
+    SetKey("Dropper", "0");
+    const std::string path = configDir + "/kelvora/control.ini";
+    ASSERT_EQ(truncate(path.c_str(), (16 << 20) + 1), 0);
+    OverrideSetting("Totaliser", "1");
+    OverrideSetting("Dropper", "0");
+    testing::internal::CaptureStderr();
+    StartSaver();
+    Run(500 + 6 * 1000 + 550 + 1000);
+    EXPECT_EQ(SaverState, Totalising);
+    EXPECT_GT(Settings.TotaliserCount, 0.0);
+    DestroyWindow(SaverWindow);
+    Run(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kelvora: " + path +
+                  " is larger than 16 MB; not read, so every setting in it has its default\n"
+                  "kelvora: " + path + " is larger than 16 MB; not written\n");
+    ClearSettingOverrides();
 }
 
 TEST_F(DemoraliserTest, AfterDroppingTheFirstDrawComesAtTheNextTick) {

@@ -1,8 +1,9 @@
 # Hack mode for real under Xvfb, with the test standing in for the
 # XScreenSaver daemon: the saver drawn into a window the test made (its
 # pixels show balls over the daemon's screenshot, nothing outside it
-# changes, a resize lays it out again), on the root window over a screenshot of the root, into the
-# window named by XSCREENSAVER_WINDOW; SIGTERM, and the daemon taking its
+# changes, a resize lays it out again), on the root window over a screenshot
+# of the root (a stale virtual root passed over), into the window named by
+# XSCREENSAVER_WINDOW; SIGTERM, and the daemon taking its
 # window away, end it with status 0 and the total in control.ini; the
 # display going away ends it with status 3, the total written all the same.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -36,7 +37,7 @@ settings=(--no-dropper --no-random --balls 2)
 status=0
 "$KELVORA" --window-id 0x7fff0001 2>"$E2E_TMP/nowindow.err" || status=$?
 [ "$status" = 2 ] || e2e_fail "into no window the status is $status, expected 2"
-grep -q "^kelvora: cannot open the display: there is no window 0x7fff0001$" "$E2E_TMP/nowindow.err" ||
+grep -q "^kelvora: no window 0x7fff0001$" "$E2E_TMP/nowindow.err" ||
     e2e_fail "into no window: $(cat "$E2E_TMP/nowindow.err")"
 
 # ---- a preview pane of 200 x 150 at (100, 80) ------------------------------
@@ -86,8 +87,12 @@ e2e_expect_exit "$E2E_PID" 0 5
 expect_total "the window destroyed" 2.000000
 
 # ---- the root window, over the daemon's screenshot of it --------------------
+# A virtual root left behind by a window manager that has gone (a window
+# that no longer exists, with the top bit of its id set) is passed over.
 x11 gen-fixture "$E2E_TMP/shot-root.png" 640 480 336699
 x11 set-screenshot root "$E2E_TMP/shot-root.png"
+stale=$(x11 make-window 600 0 4 4 336699)
+x11 set-vroot "$stale" 0xdeadbeef
 e2e_write_ini ScreenSaver.QUIRN TotaliserCount=3 Balls=6
 e2e_start root "$KELVORA" --no-dropper --no-random --root
 e2e_wait_pixel 5 5 336699 5

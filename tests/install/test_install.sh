@@ -46,8 +46,13 @@ version=$("$hack" --version) || fail "the installed program does not run"
 module=$(cd "$prefix" && find . -path '*/kelvora/kelvora-sdl.so' | sed 's|^\./||')
 [ -n "$module" ] || fail "the SDL module kelvora-sdl.so is missing"
 case $module in lib*/kelvora/kelvora-sdl.so) ;; *) fail "the SDL module is at $module" ;; esac
-if ldd "$prefix/bin/kelvora" | grep -q libSDL2; then fail "bin/kelvora links SDL"; fi
-ldd "$prefix/$module" | grep -q libSDL2 || fail "the SDL module does not link SDL"
+# Each listing is taken whole before it is searched: grep -q stops at its
+# first match, and a writer still writing would die of SIGPIPE, which
+# pipefail takes for a failure.
+links=$(ldd "$prefix/bin/kelvora") || fail "ldd failed on bin/kelvora"
+if grep -q libSDL2 <<<"$links"; then fail "bin/kelvora links SDL"; fi
+links=$(ldd "$prefix/$module") || fail "ldd failed on the SDL module"
+grep -q libSDL2 <<<"$links" || fail "the SDL module does not link SDL"
 # With no display the configuration's dialog cannot open, but its module
 # loads: the failure is the display's.
 dialog_without_display() {
@@ -133,5 +138,6 @@ if command -v man >/dev/null; then
         fail "man -l failed"
     [ -z "$warnings" ] || fail "man warns about the page: $warnings"
 fi
-gzip -dc "$page" | grep -q "kelvora ${KELVORA_VERSION:-}" || fail "the page does not carry the version"
+text=$(gzip -dc "$page") || fail "the page does not unpack"
+grep -q "kelvora ${KELVORA_VERSION:-}" <<<"$text" || fail "the page does not carry the version"
 echo "install: every file in place under $prefix"

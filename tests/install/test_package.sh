@@ -15,8 +15,9 @@ fail() {
 command -v dpkg-deb >/dev/null || { echo "package: no dpkg-deb here; skipped"; exit 0; }
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
     { cat "$out/cpack.log" >&2; fail "cpack failed"; }
-deb=$(ls "$out"/*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no .deb"
+debs=("$out"/*.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || fail "cpack made no .deb"
 
 contents=$(dpkg-deb -c "$deb")
 for file in \

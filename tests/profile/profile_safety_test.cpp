@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -43,8 +47,44 @@ int InChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Mounts a tmpfs of sizeKb kilobytes (read-only when asked) over
+// directory, in a mount namespace of this process's own so that nothing
+// outside sees it.  False where mounting is not allowed (no root).
+bool MountPrivateTmpfs(const fs::path& directory, int sizeKb, bool readOnly) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    std::string options = "size=" + std::to_string(sizeKb) + "k";
+    return mount("tmpfs", directory.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0,
+                 options.c_str()) == 0;
+}
+
+// Lines of text, for what a write said on stderr.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 class ProfileSafety : public ProfileTest {
 protected:
+    // Runs body in a child with its stderr in a file; gives the exit code
+    // and what it said.
+    int InChildSaying(const std::function<int()>& body, std::string* said) {
+        fs::path errors = dir_ / "stderr";
+        int code = InChild([&] {
+            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, 2) < 0) return 99;
+            return body();
+        });
+        *said = ReadBytes(errors);
+        return code;
+    }
+
     void ExpectOldFileWhole(const std::string& fixture) {
         EXPECT_EQ(ReadBytes(controlIni()), fixture);
         for (const std::string& name : FileNames(windowsDir()))
@@ -52,21 +92,75 @@ protected:
     }
 };
 
-TEST_F(ProfileSafety, AFullDiskLeavesTheOldFileWhole) {
+TEST_F(ProfileSafety, AFullDiskLeavesTheOldFileWholeAndSaysSoOnce) {
     PutControlIni(kFixture);
-    // A file-size limit at the old file's size makes the temporary file's
-    // write fail half-way, the way a full disk does; unlike permissions, it
-    // holds for root too.
-    int code = InChild([] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{sizeof kFixture, sizeof kFixture};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::string value(200, 'x');
-        return WritePrivateProfileString("Screen Saver.Lottery", "Long", value.c_str(),
-                                         "control.ini") == FALSE ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0) << "the write did not report its failure";
+    // A small tmpfs filled up to its last block, where mounting is allowed;
+    // else a file-size limit at the old file's size, which makes the
+    // temporary file's write fail half-way the way a full disk does and,
+    // unlike permissions, holds for root too.
+    const fs::path windows = windowsDir();
+    std::string said;
+    int code = InChildSaying([&] {
+        const char* expected = "would be larger than the file size limit allows";
+        if (MountPrivateTmpfs(windows, 64, false)) {
+            WriteBytes(windows / "control.ini", kFixture);
+            std::string filler(4096, 'f');
+            int fd = open((windows / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+            while (write(fd, filler.data(), filler.size()) > 0) {
+            }
+            close(fd);
+            expected = "is on a full disk";
+        } else {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{sizeof kFixture, sizeof kFixture};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::string value(5000, 'x');
+        for (int i = 0; i < 3; ++i)
+            if (WritePrivateProfileString("Screen Saver.Lottery", "Long", value.c_str(),
+                                          "control.ini"))
+                return 1;
+        if (ReadBytes(windows / "control.ini") != kFixture) return 2;
+        fprintf(stderr, "%s\n", expected);
+        return 0;
+    }, &said);
+    EXPECT_EQ(code, 0) << "the write did not report its failure, or changed the file";
+    // Three failed writes: one line, with the reason.
+    std::vector<std::string> lines = LinesOf(said);
+    ASSERT_EQ(lines.size(), 2u) << said;
+    EXPECT_EQ(lines[0], "kelvora: " + controlIni().string() + " " + lines[1] + "; not written");
     ExpectOldFileWhole(kFixture);
+}
+
+TEST_F(ProfileSafety, AReadOnlyFolderIsToldOnce) {
+    // Permissions for a user; for root, whom they do not stop, a read-only
+    // file system.
+    PutControlIni(kFixture);
+    const fs::path windows = windowsDir();
+    std::string said;
+    int code = InChildSaying([&] {
+        if (geteuid() == 0) {
+            if (!MountPrivateTmpfs(windows, 64, false)) return 77;
+            WriteBytes(windows / "control.ini", kFixture);
+            if (mount(nullptr, windows.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return 77;
+        } else {
+            chmod(windows.c_str(), 0555);
+        }
+        for (int i = 0; i < 3; ++i)
+            if (WritePrivateProfileString("Other", "Keep", "no", "control.ini")) return 1;
+        return ReadBytes(windows / "control.ini") == kFixture ? 0 : 2;
+    }, &said);
+    chmod(windows.c_str(), 0755);
+    if (code == 77) GTEST_SKIP() << "no read-only folder can be had here";
+    EXPECT_EQ(code, 0) << "the write did not report its failure, or changed the file";
+    std::vector<std::string> lines = LinesOf(said);
+    ASSERT_EQ(lines.size(), 1u) << said;
+    const std::string start = "kelvora: " + controlIni().string() + " is ";
+    EXPECT_EQ(lines[0].compare(0, start.size(), start), 0) << said;
+    EXPECT_TRUE(lines[0].find("read-only folder; not written") != std::string::npos ||
+                lines[0].find("read-only file system; not written") != std::string::npos)
+        << said;
 }
 
 TEST_F(ProfileSafety, MissingPermissionsLeaveTheOldFileWhole) {
@@ -204,6 +298,29 @@ TEST_F(ProfileSafety, HugeFilesAreLeftAlone) {
     EXPECT_EQ(fs::file_size(controlIni()), uintmax_t(limit + 1));
     EXPECT_EQ(ReadBytes(controlIni()).compare(0, 17, "[Other]\nKeep=yes\n"), 0);
     EXPECT_EQ(FileNames(windowsDir()), (std::set<std::string>{"control.ini", "control.ini.lock"}));
+}
+
+TEST_F(ProfileSafety, AFileTooBigToReadOrWriteIsToldOnceForEach) {
+    const off_t limit = 16 << 20;
+    const std::string path = controlIni().string();
+    PutControlIni("[Other]\nKeep=yes\n");
+    ASSERT_EQ(truncate(controlIni().c_str(), limit), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WritePrivateProfileString("Other", "New", "value", "control.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Other", "New", "value", "control.ini"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kelvora: " + path + " would grow larger than 16 MB; not written\n");
+
+    ASSERT_EQ(truncate(controlIni().c_str(), limit + 1), 0);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Read("Other", "Keep"), "<default>");
+        EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kelvora: " + path +
+                  " is larger than 16 MB; not read, so every setting in it has its default\n"
+                  "kelvora: " + path + " is larger than 16 MB; not written\n");
 }
 
 // Another process holding the write lock: it takes the lock, says so

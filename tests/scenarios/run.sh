@@ -28,7 +28,7 @@ if grep -q '^#ini ' "$script"; then
 fi
 cp "$here"/../fixtures/*.png "$out"/ 2>/dev/null || true
 
-expected_status=$(sed -n 's/^#expect-status //p' "$script" | head -n1)
+expected_status=$(sed -n '/^#expect-status /{s///p;q}' "$script")
 expected_status=${expected_status:-0}
 status=0
 (cd "$out" && "$driver" "$script") || status=$?
@@ -41,7 +41,7 @@ fail=0
 while IFS= read -r line; do
   key=${line%%=*}
   want=${line#*=}
-  got=$(sed -n "s/^$key=//p" "$ini" 2>/dev/null | head -n1 | tr -d '\r')
+  got=$(sed -n "/^$key=/{s///p;q}" "$ini" 2>/dev/null | tr -d '\r')
   if [ "$got" != "$want" ]; then
     echo "$name: $key is '$got', expected '$want'" >&2
     fail=1

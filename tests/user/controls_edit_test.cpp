@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/user/controls/controls.h"
+#include "platform/user/user_private.h"
 #include "tests/user/controls_test_support.h"
 
 namespace ctltest {
@@ -209,6 +210,41 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboardByEveryKeyAndMessage) {
     Select(b, 0, -1);
     SendMessage(b, WM_PASTE, 0, 0);
     EXPECT_EQ(Text(b), "one");
+}
+
+// The backend in use, with a clipboard that has nothing to give or that
+// gives a length and then nothing (the owner went between the two).
+struct FailingClipboard {
+    explicit FailingClipboard(bool lengthFirst) {
+        saved_ = user::detail::S().backend;
+        copy_ = *saved_;
+        copy_.get_clipboard = lengthFirst ? [](char* buffer, size_t) { return buffer ? -1 : 10; }
+                                          : [](char*, size_t) { return -1; };
+        user::detail::S().backend = &copy_;
+    }
+    ~FailingClipboard() { user::detail::S().backend = saved_; }
+    const backend::Backend* saved_;
+    backend::Backend copy_;
+};
+
+TEST_F(EditTest, APasteTheClipboardCannotDeliverLeavesTheFieldAsItWas) {
+    HWND e = MakeEdit("keep me");
+    SetFocus(e);
+    user::detail::SetClipboardText("copied");  // on the display
+    for (bool lengthFirst : {false, true}) {
+        SCOPED_TRACE(lengthFirst);
+        FailingClipboard failing(lengthFirst);
+        g_commands.clear();
+        Select(e, 0, -1);
+        WithKey(VK_CONTROL, 'V');
+        SendMessage(e, WM_PASTE, 0, 0);
+        EXPECT_EQ(Text(e), "keep me");
+        EXPECT_EQ(Sel(e), std::make_pair(0, 7));
+        EXPECT_TRUE(g_commands.empty());
+    }
+    Select(e, 0, -1);
+    WithKey(VK_CONTROL, 'V');
+    EXPECT_EQ(Text(e), "copied");
 }
 
 TEST_F(EditTest, GetTextCopiesAtMostOneLessThanTheBuffer) {

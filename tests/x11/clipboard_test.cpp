@@ -266,6 +266,26 @@ TEST_F(X11Clipboard, TextSentInPartsOrOfAnotherTypeCountsAsNone) {
     }
 }
 
+TEST_F(X11Clipboard, TextTooLongToTakeWholeCountsAsNone) {
+    // Ten megabytes in one property: more than is taken, so nothing is.
+    StartOwner([](Display* d, Window w) {
+        HandOwner(d, w, [](Display* d, const XSelectionRequestEvent& request,
+                           XSelectionEvent* reply) {
+            const std::string text(10 << 20, 'x');
+            XChangeProperty(d, request.requestor, request.property, request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                            int(text.size()));
+            reply->property = request.property;
+        });
+    });
+    EXPECT_EQ(Get(display_, window_), "(none)");
+    int count = 0;
+    Atom* properties = XListProperties(display_, window_, &count);
+    if (properties) XFree(properties);
+    EXPECT_EQ(count, 0);
+    StopOwner();
+}
+
 TEST_F(X11Clipboard, AnOwnerThatNeverAnswersIsWaitedForBrieflyWithoutSpinning) {
     Display* silent = Open();
     ASSERT_NE(silent, nullptr);

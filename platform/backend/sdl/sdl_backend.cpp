@@ -302,6 +302,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         return false;
     }
 
+    x11loss::NoteErrorsBeforeSdl();
     const bool initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!initialised || !ShowsOnScreen(SDL_GetCurrentVideoDriver())) {
         if ((!display || !*display) && (!wayland || !*wayland))

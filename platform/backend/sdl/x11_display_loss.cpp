@@ -34,4 +34,6 @@ void Watch(void (*lost)()) {
     x11link::NoteErrors(true);
 }
 
+void NoteErrorsBeforeSdl() { x11link::NoteErrors(true); }
+
 }  // namespace x11loss

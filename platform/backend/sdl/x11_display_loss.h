@@ -13,4 +13,12 @@ namespace x11loss {
 // request once per error code instead of ending the process.
 void Watch(void (*lost)());
 
+// Installs Watch's protocol-error handler before SDL starts.  SDL keeps the
+// handler it finds at its start, passes it the errors it does not want,
+// and puts it back as it quits, before it closes its connections, whose
+// last requests' errors (an event sent to a window that has just gone)
+// come in only then: that handler must be ours, not Xlib's, which ends the
+// process.
+void NoteErrorsBeforeSdl();
+
 }  // namespace x11loss

@@ -3,6 +3,7 @@
 #include "platform/backend/sdl/x11_grab.h"
 
 #include "platform/backend/x11/x11_link.h"
+#include "platform/backend/x11/xft_dpi.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -115,12 +116,7 @@ int XftDpi() {
     if (!name || !*name) return 0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
-    int dpi = 0;
-    if (const char* value = XGetDefault(display, "Xft", "dpi")) {
-        char* end = nullptr;
-        double d = strtod(value, &end);
-        if (end != value && d >= 24 && d <= 1000) dpi = int(d + 0.5);
-    }
+    const int dpi = x11link::XftDpiFromResource(XGetDefault(display, "Xft", "dpi"));
     XCloseDisplay(display);
     return dpi;
 }

@@ -12,6 +12,7 @@
 #include "platform/backend/x11/x11_input.h"
 #include "platform/backend/x11/x11_link.h"
 #include "platform/backend/x11/x11_monitors.h"
+#include "platform/backend/x11/xft_dpi.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -573,11 +574,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     // new press.
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(g.display, True, &detectable);
-    if (const char* value = XGetDefault(g.display, "Xft", "dpi")) {
-        char* end = nullptr;
-        double d = strtod(value, &end);
-        if (end != value && d >= 24 && d <= 1000) g.dpi = int(d + 0.5);
-    }
+    g.dpi = x11link::XftDpiFromResource(XGetDefault(g.display, "Xft", "dpi"));
     g.gc = XCreateGC(g.display, g.root, 0, nullptr);
     MakeBlankCursor();
     // The full-screen surface's frame, made now: a saver's first frame

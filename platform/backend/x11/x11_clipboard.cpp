@@ -34,7 +34,8 @@ constexpr uint64_t kWaitMs = 300;
 // The layer asks for the length, then for the text: one fetch serves both
 // when they come this close together.
 constexpr uint64_t kReuseMs = 100;
-// A runaway owner must not eat the memory: longer text is cut here.
+// A runaway owner must not eat the memory: longer text counts as none (a
+// paste of a cut text would not be what was copied).
 constexpr long kMaxTextBytes = 1 << 20;
 
 struct Atoms {
@@ -220,16 +221,7 @@ bool ReadAnswer(Display* display, Window requestor, Atom property, std::string* 
     if (status != Success) return false;
     // Xlib deletes the property only when it was read whole.
     if (after > 0) XDeleteProperty(display, requestor, property);
-    bool ok = false;
-    if (data && format == 8 && type == a.utf8) {
-        // Xlib ends the data with a zero of its own.
-        *text = platform::Utf8ToWindows1252(reinterpret_cast<const char*>(data));
-        ok = true;
-    } else if (data && format == 8 && type == XA_STRING) {
-        *text = FromLatin1(data, count);
-        ok = true;
-    }
-    // INCR (text sent in parts) and any other type count as no text.
+    const bool ok = TextOfAnswer(type, format, data, count, after, a.utf8, text);
     if (data) XFree(data);
     return ok;
 }
@@ -307,10 +299,7 @@ int Get(Display* display, Window requestor, char* buffer, size_t size) {
         }
         return length;
     }
-    const size_t n = std::min(text->size(), size - 1);
-    std::memcpy(buffer, text->data(), n);
-    buffer[n] = 0;
-    return int(n);
+    return CopyText(*text, buffer, size);
 }
 
 bool HandleEvent(Display* display, const XEvent& event) {
@@ -331,6 +320,31 @@ bool HandleEvent(Display* display, const XEvent& event) {
         }
     }
     return true;
+}
+
+bool TextOfAnswer(Atom type, int format, const unsigned char* data, unsigned long count,
+                  unsigned long after, Atom utf8, std::string* text) {
+    // Longer than kMaxTextBytes (the rest unread), INCR (text sent in
+    // parts) and any other type count as no text.
+    if (!data || format != 8 || after > 0) return false;
+    if (type == utf8) {
+        // Up to the first zero, as the owner's text ends there.
+        const std::string bytes(reinterpret_cast<const char*>(data), count);
+        *text = platform::Utf8ToWindows1252(bytes.c_str());
+        return true;
+    }
+    if (type == XA_STRING) {
+        *text = FromLatin1(data, count);
+        return true;
+    }
+    return false;
+}
+
+int CopyText(const std::string& text, char* buffer, size_t size) {
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return int(n);
 }
 
 void Forget() {

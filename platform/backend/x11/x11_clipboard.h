@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <cstddef>
+#include <string>
 
 namespace x11clipboard {
 
@@ -26,5 +27,17 @@ bool HandleEvent(Display* display, const XEvent& event);
 
 // Forgets our text (the backend is closing, or the owner window goes).
 void Forget();
+
+// What an owner's answer holds, as Windows-1252: the property's type and
+// format, its count bytes (data, which Xlib ends with a zero of its own)
+// and after, the bytes left unread.  False, with text untouched, for
+// anything but UTF-8 (utf8 names its type) or Latin-1 text of format 8 read
+// whole.
+bool TextOfAnswer(Atom type, int format, const unsigned char* data, unsigned long count,
+                  unsigned long after, Atom utf8, std::string* text);
+
+// Copies at most size - 1 bytes of text and a zero into buffer (size > 0);
+// the number copied.
+int CopyText(const std::string& text, char* buffer, size_t size);
 
 }  // namespace x11clipboard

@@ -4,6 +4,7 @@
 #include "platform/backend/xhack/xhack_backend.h"
 
 #include "platform/backend/x11/x11_link.h"
+#include "platform/backend/xhack/xhack_properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -40,6 +41,7 @@ struct State {
     bool resized = false;    // the window changed size: start again at the new one
     bool lost = false;       // the connection to the display broke
     bool ended = false;      // it has been given
+    bool windowMissing = false;  // the display opened, the window asked for is not there
     int signals = -1;        // the signals' pipe
     // What the last wait found ready: the pipe and the socket are read only
     // then, so that a tick that merely timed out costs no reads.
@@ -88,28 +90,52 @@ int IoError(Display*) {
 
 // ---- the target window ---------------------------------------------------
 
+// The id a property of the window holds (see IdFromProperty); 0 for none.
+unsigned long IdProperty(Display* display, Window window, Atom name, Atom type) {
+    PropertyValue value;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    unsigned long id = 0;
+    if (XGetWindowProperty(display, window, name, 0, 1, False, type, &value.type, &format,
+                           &value.items, &after, &data) == Success) {
+        value.format = format;
+        value.data = data;
+        id = IdFromProperty(value, type);
+    }
+    if (data) XFree(data);
+    return id;
+}
+
+// Whether the window exists: a property may name one long gone.
+bool WindowAnswers(Display* display, unsigned long window) {
+    x11link::TakeError();
+    XWindowAttributes attributes;
+    Status ok = XGetWindowAttributes(display, Window(window), &attributes);
+    XSync(display, False);
+    return ok && !x11link::TakeError();
+}
+
 // A window manager or the daemon may cover the root with a virtual root,
 // named by the property __SWM_VROOT on one of the root's children; drawing
-// on the root would then be hidden under it.
+// on the root would then be hidden under it.  A virtual root that no longer
+// exists (its owner went without taking the property away) is passed over.
 Window VirtualRoot(Display* display, Window root) {
     Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
     Window rootReturn, parent, *children = nullptr;
     unsigned count = 0;
-    Window found = root;
     if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return root;
-    for (unsigned i = 0; i < count && found == root; ++i) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], vroot, 0, 1, False, XA_WINDOW, &type,
-                               &format, &items, &after, &data) == Success &&
-            type == XA_WINDOW && format == 32 && items == 1 && data)
-            found = *reinterpret_cast<Window*>(data);
-        if (data) XFree(data);
+    std::vector<unsigned long> named;
+    for (unsigned i = 0; i < count; ++i) {
+        // A child may go while we look: its error is noted, not fatal.
+        x11link::TakeError();
+        unsigned long id = IdProperty(display, children[i], vroot, XA_WINDOW);
+        if (id) named.push_back(id);
     }
     if (children) XFree(children);
-    return found;
+    return Window(FirstAnswering(named.data(), named.size(), root, [display](unsigned long id) {
+        return WindowAnswers(display, id);
+    }));
 }
 
 void SetError(char* error, size_t size, const char* format, unsigned long value = 0) {
@@ -117,7 +143,7 @@ void SetError(char* error, size_t size, const char* format, unsigned long value 
 }
 
 bool Open(int* width, int* height, char* error, size_t errorSize) {
-    g.dead = g.ending = g.ended = g.resized = false;
+    g.dead = g.ending = g.ended = g.resized = g.windowMissing = false;
     g.signalsReady = g.displayReady = true;
     g.lastPixels = nullptr;
     g.signals = x11link::WatchSignals(true);
@@ -142,7 +168,8 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     Status ok = XGetWindowAttributes(g.display, g.target, &attributes);
     XSync(g.display, False);
     if (!ok || x11link::TakeError()) {
-        SetError(error, errorSize, "there is no window 0x%lx", g.target);
+        SetError(error, errorSize, "no window 0x%lx", g.target);
+        g.windowMissing = true;
         XCloseDisplay(g.display);
         g.display = nullptr;
         return false;
@@ -173,32 +200,26 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
 
 Pixmap ScreenshotOf(Window window) {
     Atom name = XInternAtom(g.display, "_SCREENSAVER_SCREENSHOT", False);
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    Pixmap pixmap = 0;
-    if (XGetWindowProperty(g.display, window, name, 0, 1, False, XA_PIXMAP, &type, &format,
-                           &items, &after, &data) == Success &&
-        type == XA_PIXMAP && format == 32 && items == 1 && data)
-        pixmap = *reinterpret_cast<Pixmap*>(data);
-    if (data) XFree(data);
-    return pixmap;
+    return Pixmap(IdProperty(g.display, window, name, XA_PIXMAP));
 }
 
-// The daemon's screenshot, of the saver window or of the whole screen.
+// The daemon's screenshot, of the saver window or of the whole screen: the
+// first of the two that names a pixmap that still exists.
 bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
-    Pixmap pixmap = ScreenshotOf(g.target);
-    if (!pixmap && g.target != g.root) pixmap = ScreenshotOf(g.root);
-    if (!pixmap) return false;
-
-    x11link::TakeError();
+    // No object that needs destroying here: the loss of the display jumps
+    // out of this function (GUARDED).
+    const unsigned long named[2] = {ScreenshotOf(g.target),
+                                    g.target != g.root ? ScreenshotOf(g.root) : 0};
     Window rootReturn;
     int px, py;
-    unsigned pw, ph, border, depth;
-    if (!XGetGeometry(g.display, pixmap, &rootReturn, &px, &py, &pw, &ph, &border, &depth) ||
-        x11link::TakeError() || int(depth) != g.depth)
-        return false;
+    unsigned pw = 0, ph = 0, border, depth = 0;
+    Pixmap pixmap = FirstAnswering(named, 2, 0, [&](unsigned long id) {
+        x11link::TakeError();
+        return XGetGeometry(g.display, Pixmap(id), &rootReturn, &px, &py, &pw, &ph, &border,
+                            &depth) &&
+               !x11link::TakeError();
+    });
+    if (!pixmap || int(depth) != g.depth) return false;
     // A picture of the whole screen shows its part under the window; any
     // other picture starts at the window's corner.
     int offsetX = 0, offsetY = 0;
@@ -394,7 +415,7 @@ const backend::Backend kBackend = {
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
     Close,        nullptr,  // the daemon holds the input and does the locking
-    nullptr,
+    nullptr,      [] { return g.windowMissing; },
 };
 
 }  // namespace

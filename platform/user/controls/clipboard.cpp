@@ -12,6 +12,7 @@ namespace user::detail {
 namespace {
 struct Held {
     std::string text;
+    bool held = false;       // text was copied in this process
     bool onDisplay = false;  // the display took the last text copied
 };
 Held& H() {
@@ -23,11 +24,12 @@ Held& H() {
 void SetClipboardText(const std::string& text) {
     Held& h = H();
     h.text = text;
+    h.held = true;
     const backend::Backend* b = S().backend;
     h.onDisplay = b && b->set_clipboard && b->set_clipboard(text.c_str());
 }
 
-std::string GetClipboardText() {
+std::optional<std::string> GetClipboardText() {
     Held& h = H();
     const backend::Backend* b = S().backend;
     if (b && b->get_clipboard) {
@@ -35,12 +37,15 @@ std::string GetClipboardText() {
         if (n >= 0) {
             std::string text(size_t(n) + 1, '\0');
             int got = b->get_clipboard(text.data(), text.size());
-            text.resize(size_t(std::clamp(got, 0, n)));
+            // Gone between the two questions: nothing was delivered.
+            if (got < 0) return std::nullopt;
+            text.resize(size_t(std::min(got, n)));
             return text;
         }
         // No text there: another program put something else on it since.
-        if (h.onDisplay) return std::string();
+        if (h.onDisplay) return std::nullopt;
     }
+    if (!h.held) return std::nullopt;
     return h.text;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -22,9 +23,11 @@ inline constexpr const char* kComboListClass = "#ComboLBox";
 
 // --- clipboard ------------------------------------------------------------
 // The desktop's clipboard text (Windows-1252).  Kept in this process until
-// the backend offers the display's clipboard.
+// the backend offers the display's clipboard.  Nothing when there is no
+// text to be had: none was copied, another program's cannot be delivered
+// (too long, of another kind, no answer), or it was taken from us.
 void SetClipboardText(const std::string& text);
-std::string GetClipboardText();
+std::optional<std::string> GetClipboardText();
 
 // --- icons ----------------------------------------------------------------
 // The 32 x 32 picture of an icon, rows top down, 0xAARRGGBB with alpha 0

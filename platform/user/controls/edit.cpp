@@ -252,7 +252,9 @@ void Cut(HWND w, Edit* e) {
 
 void Paste(HWND w, Edit* e) {
     if (ReadOnly(w)) return;
-    if (Replace(w, e, GetClipboardText())) Changed(w);
+    // What the clipboard cannot deliver leaves the field as it was.
+    std::optional<std::string> text = GetClipboardText();
+    if (text && Replace(w, e, *text)) Changed(w);
 }
 
 // --- moving -------------------------------------------------------------------
