@@ -109,6 +109,11 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // Writes count keys of one section in one atomic rewrite, as key by key would; all or none.
 BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
                              const char* const* values, int count, const char* file);
+// Says that file holds a secret: from then on every write to it in this
+// process leaves it readable and writable by its owner only (mode 0600),
+// and a write that changes none of its bytes still narrows a file that
+// others could read.
+void SetPrivateProfileSecret(const char* file);
 // The directory that bare file names resolve in (no trailing slash).
 // Returns the length written, 0 if no home can be found.
 UINT GetWindowsDirectory(char* buffer, UINT size);

@@ -26,6 +26,16 @@ void LoadPasswordTexts(PasswordTexts* texts) {
     LoadString(InstanceHandle, 1003, texts->passwordKey, sizeof texts->passwordKey);
 }
 
+void KeepPasswordFilePrivate() {
+    PasswordTexts texts;
+    LoadPasswordTexts(&texts);
+    char stored[PASSWORD_BUFFER];
+    GetPrivateProfileString(texts.passwordSection, texts.passwordKey, "", stored, sizeof stored,
+                            texts.iniFile);
+    if (stored[0]) SetPrivateProfileSecret(texts.iniFile);
+    ClearPassword(stored, sizeof stored);
+}
+
 static HINSTANCE InstanceOf(HWND window) {
     return (HINSTANCE)(uintptr_t)GetWindowWord(window, GWW_HINSTANCE);
 }

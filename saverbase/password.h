@@ -45,6 +45,10 @@ void LoadPasswordTexts(PasswordTexts* texts);
 // help-failure box.
 extern const char PasswordCaption[40];
 
+// A file that holds a password is for its owner's eyes only: when the
+// file holds one now, every later write of this process leaves it 0600.
+void KeepPasswordFilePrivate();
+
 // Whether the saver is password protected, read from the file now.
 int16_t SaverIsProtected();
 

@@ -436,6 +436,36 @@ TEST_F(PasswordTest, AFileMadeReadableByOthersIsNarrowedWhenItGetsAPassword) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(PasswordTest, AFileThatHoldsAPasswordIsLeftPrivateByEveryRewrite) {
+    // Made readable by others after the password went in, the file is
+    // narrowed by the next write of any kind: the saver's total at its end,
+    // the configuration's OK.  Without a password it keeps its mode.
+    const struct {
+        const char* what;
+        const char* password;  // as typed; nullptr: none
+        const char* commandLine;
+        mode_t after;
+    } cases[] = {
+        // (Those without a password first: a file once found holding one
+        // stays private for the rest of the process.)
+        {"a saver run without a password", nullptr, "/s", 0644},
+        {"the configuration's OK without a password", nullptr, "", 0644},
+        {"a saver run", "secret", "/s", 0600},
+        {"the configuration's OK", "secret", "", 0600},
+    };
+    for (const auto& c : cases) {
+        Setup("0", c.password);
+        std::string path = configDir + "/kelvora/control.ini";
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        Press(c.commandLine[0] ? VK_SHIFT : VK_RETURN);
+        EXPECT_EQ(RunModule(c.commandLine), c.commandLine[0] ? 0 : 1) << c.what;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.after) << c.what;
+        if (c.password) EXPECT_EQ(Password(), Stored(c.password)) << c.what;
+    }
+}
+
 // --- help ---------------------------------------------------------------------------
 
 namespace {
