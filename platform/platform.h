@@ -891,10 +891,17 @@ COLORREF GetSysColor(int index);
 // System parameters.  SPI_SCREENSAVERRUNNING with uiParam TRUE: a saver
 // that asks for a password runs; the platform holds the keyboard and the
 // pointer for the full-screen window (X11: both grabbed, as long as the
-// window is there), so that no other window gets them.  FALSE lets them
-// go.  Non-zero for an action known here, 0 otherwise.
+// window is there), so that no other window gets them, trying again every
+// 100 ms while another program holds them.  FALSE lets them go.  Non-zero
+// for an action known here, 0 otherwise.
 #define SPI_SCREENSAVERRUNNING 97
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+// Whether the keyboard and the pointer are held for the saver as
+// SPI_SCREENSAVERRUNNING asked.  FALSE when it was not asked, and while
+// another program holds either of them: the platform then tries again
+// every 100 ms for as long as it runs, and this becomes TRUE once both are
+// held.  TRUE where the display can tell nothing about holding them.
+BOOL ScreenSaverHoldsInput(void);
 
 // Live windows and timers, for tests that prove a run leaks nothing.
 struct UserLiveCounts {

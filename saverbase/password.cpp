@@ -46,6 +46,13 @@ int16_t SaverIsProtected() {
     return GetPrivateProfileInt(texts.section, texts.protectedKey, 0, texts.iniFile) != 0;
 }
 
+int16_t PasswordReachesSaver() {
+    if (!SaverIsProtected()) return 1;
+    // Asked for here too, in case the protection came after the start.
+    SystemParametersInfo(SPI_SCREENSAVERRUNNING, TRUE, nullptr, 0);
+    return ScreenSaverHoldsInput() ? 1 : 0;
+}
+
 int16_t AskPassword(HWND window) {
     HINSTANCE instance = InstanceOf(window);
     // Read afresh: the configuration may have changed it since the saver

@@ -24,6 +24,9 @@
 //                                         stand-ins for the XScreenSaver
 //                                         daemon's window and screenshot
 //                                         (see tools/x11_test_windows.h)
+//   kelvora-x11 hold-keyboard FILE, keyboard-held
+//                                         another program holding the
+//                                         keyboard (tools/x11_test_grab.h)
 //
 // The test picture: red grows from left to right, blue from top to bottom,
 // and green marks alternate 16-pixel squares, so that a flip, a shift or a
@@ -43,6 +46,7 @@
 
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/image/png.h"
+#include "tools/x11_test_grab.h"
 #include "tools/x11_test_windows.h"
 
 namespace {
@@ -223,7 +227,9 @@ void Usage() {
             "       kelvora-x11 resize-window ID W H\n"
             "       kelvora-x11 destroy-window ID\n"
             "       kelvora-x11 set-screenshot root|ID IN.png\n"
-            "       kelvora-x11 set-monitors WxH+X+Y...\n");
+            "       kelvora-x11 set-monitors WxH+X+Y...\n"
+            "       kelvora-x11 hold-keyboard FILE\n"
+            "       kelvora-x11 keyboard-held\n");
 }
 
 }  // namespace
@@ -245,6 +251,8 @@ int main(int argc, char** argv) {
     if (command == "destroy-window" && args == 1) return DestroyWindowCommand(argv + 2);
     if (command == "set-screenshot" && args == 2) return SetScreenshotCommand(argv + 2);
     if (command == "set-monitors" && args >= 1) return SetMonitorsCommand(args, argv + 2);
+    if (command == "hold-keyboard" && args == 1) return HoldKeyboardCommand(argv + 2);
+    if (command == "keyboard-held" && args == 0) return KeyboardHeldCommand();
     Usage();
     return 2;
 }

@@ -120,6 +120,10 @@ struct Backend {
     // display reads and a present copies nothing; it stays valid until the
     // backend closes.  Null (or a null entry) where the backend has none.
     uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
+    // Whether grab_input holds the keyboard and the pointer for the surface
+    // now: false while another client holds either (grab_input then only
+    // tries again when called again).  Null where the backend cannot tell.
+    bool (*input_held)(SurfaceId surface);
 };
 
 // The backend in use; set once at start-up.
