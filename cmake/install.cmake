@@ -48,6 +48,10 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xscreensaver)
 file(CREATE_LINK ${KELVORA_HACK_TARGET} ${CMAKE_BINARY_DIR}/xscreensaver/kelvora SYMBOLIC)
 
 # --- where everything goes ---------------------------------------------------
+# Folders the install makes are writable by their owner only, whatever the
+# umask: the program loads its module from none that others may write.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS kelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The SDL backend's module, where the program looks for it (sdl_module.cmake).
 install(TARGETS kelvora_sdl LIBRARY DESTINATION ${KELVORA_SDL_MODULE_INSTALL_DIR})

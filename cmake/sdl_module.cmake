@@ -41,7 +41,7 @@ else()
 endif()
 
 kelvora_library(platform_sdl_loader SOURCES platform/backend/sdl_loader.cpp
-  DEPENDS ${CMAKE_DL_LIBS})
+  DEPENDS platform_module_file ${CMAKE_DL_LIBS})
 target_compile_definitions(platform_sdl_loader PRIVATE
   KELVORA_SDL_MODULE_FILE="${KELVORA_SDL_MODULE_FILE}"
   KELVORA_SDL_MODULE_DIR="${KELVORA_SDL_MODULE_DIR}")
@@ -58,3 +58,8 @@ target_include_directories(sdl_module_other_build PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(sdl_module_other_build PROPERTIES PREFIX "" OUTPUT_NAME other-build
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-modules)
 add_dependencies(sdl_module_tests sdl_module_other_build)
+# A module as someone else would plant it: loading it at all leaves a mark.
+add_library(sdl_module_planted MODULE tests/sdl_module/fixtures/planted_module.cpp)
+set_target_properties(sdl_module_planted PROPERTIES PREFIX "" OUTPUT_NAME planted
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-modules)
+add_dependencies(sdl_module_tests sdl_module_planted)

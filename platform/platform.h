@@ -109,6 +109,11 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // Writes count keys of one section in one atomic rewrite, as key by key would; all or none.
 BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
                              const char* const* values, int count, const char* file);
+// Says that file holds a secret: from then on every write to it in this
+// process leaves it readable and writable by its owner only (mode 0600),
+// and a write that changes none of its bytes still narrows a file that
+// others could read.
+void SetPrivateProfileSecret(const char* file);
 // The directory that bare file names resolve in (no trailing slash).
 // Returns the length written, 0 if no home can be found.
 UINT GetWindowsDirectory(char* buffer, UINT size);
@@ -887,10 +892,17 @@ COLORREF GetSysColor(int index);
 // System parameters.  SPI_SCREENSAVERRUNNING with uiParam TRUE: a saver
 // that asks for a password runs; the platform holds the keyboard and the
 // pointer for the full-screen window (X11: both grabbed, as long as the
-// window is there), so that no other window gets them.  FALSE lets them
-// go.  Non-zero for an action known here, 0 otherwise.
+// window is there), so that no other window gets them, trying again every
+// 100 ms while another program holds them.  FALSE lets them go.  Non-zero
+// for an action known here, 0 otherwise.
 #define SPI_SCREENSAVERRUNNING 97
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+// Whether the keyboard and the pointer are held for the saver as
+// SPI_SCREENSAVERRUNNING asked.  FALSE when it was not asked, and while
+// another program holds either of them: the platform then tries again
+// every 100 ms for as long as it runs, and this becomes TRUE once both are
+// held.  TRUE where the display can tell nothing about holding them.
+BOOL ScreenSaverHoldsInput(void);
 
 // Live windows and timers, for tests that prove a run leaks nothing.
 struct UserLiveCounts {

@@ -5,11 +5,7 @@
 // It has two modes, chosen when it opens: with a stored password the old
 // one must be typed first (which enables the new fields); without one OK is
 // enabled, and the default, only while the new field has text.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <string>
 
 #include "saverbase/password.h"
 #include "saverbase/saver_base.h"
@@ -46,19 +42,6 @@ static bool HasText(HWND dialog, int id) {
     bool any = text[0] != 0;
     ClearPassword(text, sizeof text);
     return any;
-}
-
-// A file that holds a password is for its owner's eyes only.  New files are
-// made that way; this also narrows one that was made readable by others
-// before a password went into it.
-static void KeepFilePrivate(const char* iniFile) {
-    char directory[512];
-    if (!GetWindowsDirectory(directory, sizeof directory)) return;
-    std::string path = std::string(directory) + "/" + iniFile;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
-        return;
-    if (info.st_mode & 077) chmod(path.c_str(), info.st_mode & 07700);
 }
 
 static void EnableNewFields(BOOL enable) {
@@ -136,8 +119,9 @@ static BOOL ChangePassword(HWND dialog) {
 
     EndDialog(dialog, 1);
     ConvertPassword(newText);
+    // Said before the write, so that the write itself leaves the file 0600.
+    if (newText[0]) SetPrivateProfileSecret(texts.iniFile);
     WritePrivateProfileString(texts.passwordSection, texts.passwordKey, newText, texts.iniFile);
-    if (newText[0]) KeepFilePrivate(texts.iniFile);
     clear();
     ClearPassword(StoredPassword, sizeof StoredPassword);
     if (HelpShown) WinHelp(dialog, change.helpFile, HELP_QUIT, 0);

@@ -32,6 +32,11 @@ static LRESULT MovementTest(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT RequestClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Closing) return 0;
+    // While another program holds the keyboard or the pointer, a password
+    // typed into the dialog would go to that program: the request is
+    // dropped as one made while the password is asked for, the origin kept,
+    // so that the first input once the saver holds both asks at once.
+    if (!PasswordReachesSaver()) return 0;
     Closing = 1;
     if (AskPassword(SaverWindow)) {
         PostMessage(window, WM_CLOSE, 0, 0);

@@ -26,6 +26,16 @@ void LoadPasswordTexts(PasswordTexts* texts) {
     LoadString(InstanceHandle, 1003, texts->passwordKey, sizeof texts->passwordKey);
 }
 
+void KeepPasswordFilePrivate() {
+    PasswordTexts texts;
+    LoadPasswordTexts(&texts);
+    char stored[PASSWORD_BUFFER];
+    GetPrivateProfileString(texts.passwordSection, texts.passwordKey, "", stored, sizeof stored,
+                            texts.iniFile);
+    if (stored[0]) SetPrivateProfileSecret(texts.iniFile);
+    ClearPassword(stored, sizeof stored);
+}
+
 static HINSTANCE InstanceOf(HWND window) {
     return (HINSTANCE)(uintptr_t)GetWindowWord(window, GWW_HINSTANCE);
 }
@@ -34,6 +44,13 @@ int16_t SaverIsProtected() {
     PasswordTexts texts;
     LoadPasswordTexts(&texts);
     return GetPrivateProfileInt(texts.section, texts.protectedKey, 0, texts.iniFile) != 0;
+}
+
+int16_t PasswordReachesSaver() {
+    if (!SaverIsProtected()) return 1;
+    // Asked for here too, in case the protection came after the start.
+    SystemParametersInfo(SPI_SCREENSAVERRUNNING, TRUE, nullptr, 0);
+    return ScreenSaverHoldsInput() ? 1 : 0;
 }
 
 int16_t AskPassword(HWND window) {

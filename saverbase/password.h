@@ -45,8 +45,17 @@ void LoadPasswordTexts(PasswordTexts* texts);
 // help-failure box.
 extern const char PasswordCaption[40];
 
+// A file that holds a password is for its owner's eyes only: when the
+// file holds one now, every later write of this process leaves it 0600.
+void KeepPasswordFilePrivate();
+
 // Whether the saver is password protected, read from the file now.
 int16_t SaverIsProtected();
+
+// Whether a password typed now would reach the saver: non-zero when the
+// saver is not protected, or holds the keyboard and the pointer (which it
+// asks for here).  0 while another program holds either.
+int16_t PasswordReachesSaver();
 
 // The password check at the end of a saver run: non-zero when the saver
 // may end (no protection, or the right password).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "resources/resources.h"
+#include "saverbase/password.h"
 #include "saverbase/saver_base.h"
 #include "settings/overrides.h"
 
@@ -96,6 +97,9 @@ void LoadSettings() {
     strcpy(Settings.TotaliserPrefix, text);
 
     ApplySettingOverrides();
+    // Every write of this process after this leaves a file that holds the
+    // password readable by its owner only.
+    KeepPasswordFilePrivate();
 }
 
 void WriteIntSetting(const char* section, const char* key, int16_t value) {

@@ -31,6 +31,9 @@
 //   kelvora-x11 png-pixel IN.png X Y      pixel and count on a screenshot
 //   kelvora-x11 png-count IN.png RRGGBB X Y W H
 //                                         taken otherwise (a compositor's)
+//   kelvora-x11 hold-keyboard FILE, keyboard-held
+//                                         another program holding the
+//                                         keyboard (tools/x11_test_grab.h)
 //
 // The test picture: red grows from left to right, blue from top to bottom,
 // and green marks alternate 16-pixel squares, so that a flip, a shift or a
@@ -50,6 +53,7 @@
 
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/image/png.h"
+#include "tools/x11_test_grab.h"
 #include "tools/x11_test_windows.h"
 
 namespace {
@@ -266,7 +270,9 @@ void Usage() {
             "       kelvora-x11 set-monitors WxH+X+Y...\n"
             "       kelvora-x11 make-dock|take-focus|hold-input X Y W H RRGGBB\n"
             "       kelvora-x11 png-pixel IN.png X Y\n"
-            "       kelvora-x11 png-count IN.png RRGGBB X Y W H\n");
+            "       kelvora-x11 png-count IN.png RRGGBB X Y W H\n"
+            "       kelvora-x11 hold-keyboard FILE\n"
+            "       kelvora-x11 keyboard-held\n");
 }
 
 }  // namespace
@@ -294,6 +300,8 @@ int main(int argc, char** argv) {
     if (command == "hold-input" && args == 5) return HoldInputCommand(argv + 2);
     if (command == "png-pixel" && args == 3) return PngPixel(argv + 2);
     if (command == "png-count" && args == 6) return PngCount(argv + 2);
+    if (command == "hold-keyboard" && args == 1) return HoldKeyboardCommand(argv + 2);
+    if (command == "keyboard-held" && args == 0) return KeyboardHeldCommand();
     Usage();
     return 2;
 }

@@ -120,6 +120,10 @@ struct Backend {
     // display reads and a present copies nothing; it stays valid until the
     // backend closes.  Null (or a null entry) where the backend has none.
     uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
+    // Whether grab_input holds the keyboard and the pointer for the surface
+    // now: false while another client holds either (grab_input then only
+    // tries again when called again).  Null where the backend cannot tell.
+    bool (*input_held)(SurfaceId surface) = nullptr;
     // After a failed open: true when the display itself opened and what
     // failed was something asked of it (a window named that is not there),
     // so that the reason is told as it is, not as a display that did not

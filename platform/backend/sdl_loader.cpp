@@ -2,13 +2,11 @@
 #include "platform/backend/sdl_loader.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
+
+#include "platform/backend/module_file.h"
 
 #ifndef KELVORA_SDL_MODULE_DIR
 #error "KELVORA_SDL_MODULE_DIR (where the module is installed) comes from the build"
@@ -18,19 +16,6 @@
 #endif
 
 namespace sdlloader {
-
-namespace {
-
-// The running program's absolute path, or "" when /proc cannot tell.
-std::string ProgramPath() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "";
-    path[length] = 0;
-    return path;
-}
-
-}  // namespace
 
 std::vector<std::string> Candidates(const std::string& program, const std::string& installedDir,
                                     const std::string& file) {
@@ -57,18 +42,34 @@ const sdl::Module* LoadFrom(const std::vector<std::string>& candidates, std::str
                  KELVORA_SDL_MODULE_FILE "'s";
         return nullptr;
     }
+    const std::string programDir = modulefile::ProgramDirectory();
     for (size_t i = 0; i < candidates.size(); ++i) {
         const std::string& path = candidates[i];
-        struct stat info;
         const bool last = i + 1 == candidates.size();
-        // Only a module that is not there is passed over: the last place's
-        // absence is dlopen's to report.
-        if (!last && stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        std::string file, reason;
+        switch (modulefile::Judge(path, programDir, &file, &reason)) {
+        case modulefile::Fitness::Fit: break;
+        // Only a module that is not there is passed over silently: the
+        // last place's absence is the reason.
+        case modulefile::Fitness::Missing:
+            if (!last) continue;
+            *error = reason;
+            return nullptr;
+        // A file that anyone else could have put there is never loaded; it
+        // is named, and the next place is tried.
+        case modulefile::Fitness::Refused:
+            if (last) {
+                *error = reason;
+                return nullptr;
+            }
+            fprintf(stderr, "kelvora: %s\n", reason.c_str());
             continue;
+        }
         // Functions are bound at their first call, as they were when the
         // program linked SDL itself: binding those of SDL and of its forty
         // libraries up front would cost the dialog another millisecond.
-        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        // The file is loaded by its own path, the one that was judged.
+        void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             const char* reason = dlerror();
             *error = reason ? reason : path + ": cannot be loaded";
@@ -90,7 +91,7 @@ const sdl::Module* LoadFrom(const std::vector<std::string>& candidates, std::str
         }
         return module;
     }
-    // Not reached: the last candidate either loads or gives dlopen's reason.
+    // Not reached: the last candidate either loads or gives its reason.
     *error = "no " KELVORA_SDL_MODULE_FILE;
     return nullptr;
 }
@@ -102,7 +103,7 @@ const sdl::Module* Load(std::string* error) {
     if (!tried) {
         tried = true;
         const std::vector<std::string> places =
-            Candidates(ProgramPath(), KELVORA_SDL_MODULE_DIR, KELVORA_SDL_MODULE_FILE);
+            Candidates(modulefile::ProgramPath(), KELVORA_SDL_MODULE_DIR, KELVORA_SDL_MODULE_FILE);
         loaded = LoadFrom(places, &failure);
     }
     if (!loaded) *error = failure;

@@ -24,10 +24,13 @@ std::vector<std::string> Candidates(const std::string& program, const std::strin
                                     const std::string& file);
 
 // Loads the first candidate that exists and returns its entries; the module
-// stays loaded for the life of the process.  A candidate that exists but
-// cannot be loaded (a library it needs is missing, it lacks the entry, it
-// comes from another build) is reported rather than passed over.  On
-// failure: null, and a one-line reason in error.
+// stays loaded for the life of the process.  A candidate that someone else
+// could have put there (module_file.h) is never loaded: it is named in one
+// line on stderr and the next place is tried (the last place's refusal is
+// the reason given).  A candidate that exists but cannot be loaded (a
+// library it needs is missing, it lacks the entry, it comes from another
+// build) is reported rather than passed over.  On failure: null, and a
+// one-line reason in error.
 const sdl::Module* LoadFrom(const std::vector<std::string>& candidates, std::string* error);
 
 // The program's module: Candidates of /proc/self/exe and the built-in

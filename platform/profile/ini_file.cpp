@@ -40,6 +40,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() { Close(); }
     int get() const { return fd_; }
+    void Release() { fd_ = -1; }
     void Reset(int fd) {
         Close();
         fd_ = fd;
@@ -250,10 +251,11 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
 }
 
 // Writes text to a new temporary file beside path, flushed to the disk and
-// with the old file's permissions, and renames it over path.  The temporary
-// file is removed again on every failure; 0, or the errno of the step that
-// failed.
-int ReplaceFile(const std::string& path, std::string_view text, const struct stat* old) {
+// with the old file's permissions (0600 for a secret file, whatever they
+// were), and renames it over path.  The temporary file is removed again on
+// every failure; 0, or the errno of the step that failed.
+int ReplaceFile(const std::string& path, std::string_view text, const struct stat* old,
+                bool secret) {
     std::string directory = DirectoryOf(path);
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -263,7 +265,7 @@ int ReplaceFile(const std::string& path, std::string_view text, const struct sta
     if (fd.get() < 0) return errno;
     // The mode is set before any byte is written: the text may hold the
     // password, and a copy must be no easier to read than the file.
-    bool ok = fchmod(fd.get(), old ? (old->st_mode & 07777) : 0600) == 0;
+    bool ok = fchmod(fd.get(), old && !secret ? (old->st_mode & 07777) : 0600) == 0;
     // Keeping the owner only matters (and only works) when root edits a
     // user's file; a failure there must not stop the write.
     if (ok && old && (old->st_uid != geteuid() || old->st_gid != getegid()))
@@ -285,6 +287,73 @@ int ReplaceFile(const std::string& path, std::string_view text, const struct sta
     Descriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) fsync(dir.get());
     return 0;
+}
+
+// Whether the file a write would replace may be written: a regular file
+// that is not read-only, and, reached through a link, one of this user's in
+// a folder of this user's (where a missing file would be made).  A refusal
+// the user can mend is told.  exists and info describe what was found.
+bool AcceptableTarget(const std::string& path, bool viaLink, bool& exists, struct stat& info) {
+    exists = lstat(path.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) {
+        Report(path, std::string("cannot be looked at (") + strerror(errno) + ")");
+        return false;
+    }
+    if (viaLink) {
+        struct stat folder;
+        if (stat(DirectoryOf(path).c_str(), &folder) == 0 && folder.st_uid != geteuid()) {
+            Report(path, "is in another user's folder, reached through a link");
+            return false;
+        }
+    }
+    if (!exists) return true;
+    if (!S_ISREG(info.st_mode)) {
+        Report(path, "is not a regular file");
+        return false;
+    }
+    // A link may lead anywhere; only this user's own file is written
+    // through it.
+    if (viaLink && info.st_uid != geteuid()) {
+        Report(path, "is another user's file, reached through a link");
+        return false;
+    }
+    // The mode bits decide for root too, whom permissions do not stop.
+    if (!(info.st_mode & S_IWUSR)) {
+        Report(path, "is read-only");
+        return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        Report(path, errno == EROFS ? WriteFailure(EROFS) : std::string("is read-only"));
+        return false;
+    }
+    return true;
+}
+
+// Opens (making it when missing) the lock file beside the file at path.  A
+// link in its place is never followed, and only a regular file of this
+// user's is used: anything else at that name is refused and told, as is a
+// lock that cannot be made (a full disk, a read-only folder).  -1 on failure.
+int OpenLock(const std::string& path, const std::string& lockPath) {
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0600));
+    const int makeError = errno;
+    if (lock.get() < 0 && makeError != ELOOP) lock.Reset(open(lockPath.c_str(), O_RDONLY | flags));
+    if (lock.get() < 0) {
+        if (errno == ELOOP || makeError == ELOOP)
+            Report(lockPath, "is a link");
+        else
+            Report(path, WriteFailure(makeError));
+        return -1;
+    }
+    struct stat info;
+    if (fstat(lock.get(), &info) != 0) return -1;
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        Report(lockPath, "is not a regular file of yours");
+        return -1;
+    }
+    int fd = lock.get();
+    lock.Release();
+    return fd;
 }
 
 }  // namespace
@@ -350,7 +419,8 @@ void ReportTooBigToRead(const std::string& path) {
     Report(path, TooBig(), "not read, so every setting in it has its default");
 }
 
-bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& edit) {
+bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& edit,
+                bool secret) {
     if (makeDirectory && !MakeDirectories(DirectoryOf(givenPath))) {
         Report(givenPath, std::string("cannot have its folder made (") + strerror(errno) + ")");
         return false;
@@ -362,18 +432,16 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
         return false;
     }
     const std::string& path = *target;
+    struct stat info;
+    bool exists;
+    // Nothing is made beside a file that would be refused: no lock next to
+    // a device, nor in a stranger's folder that a link leads to.
+    if (!AcceptableTarget(path, viaLink, exists, info)) return false;
 
     // The lock lives in a file of its own: the settings file is replaced by
     // every write, and a lock on a replaced file would guard nothing.
-    std::string lockPath = path + ".lock";
-    Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
-    const int lockError = errno;
-    if (lock.get() < 0)
-        lock.Reset(open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (lock.get() < 0) {
-        Report(path, WriteFailure(lockError));
-        return false;
-    }
+    Descriptor lock(OpenLock(path, path + ".lock"));
+    if (lock.get() < 0) return false;
     bool waitedBefore;
     {
         std::lock_guard<std::mutex> hold(g_stateMutex);
@@ -396,29 +464,8 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
         return false;
     }
 
-    struct stat info;
-    bool exists = lstat(path.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) {
-        Report(path, std::string("cannot be looked at (") + strerror(errno) + ")");
-        return false;
-    }
-    if (exists) {
-        if (!S_ISREG(info.st_mode)) {
-            Report(path, "is not a regular file");
-            return false;
-        }
-        // A link may lead anywhere; only this user's own file is written
-        // through it.
-        if (viaLink && info.st_uid != geteuid()) {
-            Report(path, "is another user's file, reached through a link");
-            return false;
-        }
-        // The mode bits decide for root too, whom permissions do not stop.
-        if (!(info.st_mode & S_IWUSR) || access(path.c_str(), W_OK) != 0) {
-            Report(path, "is read-only");
-            return false;
-        }
-    }
+    // Looked at again under the lock: it may have changed meanwhile.
+    if (!AcceptableTarget(path, viaLink, exists, info)) return false;
 
     // Re-read under the lock: another process may have written since the
     // caller last looked.
@@ -434,6 +481,10 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
     }
 
     Edit result = edit(old, exists);
+    // A secret file that others may read is narrowed by a rewrite of the
+    // same text, even when the edit changes nothing.
+    if (result.action == Edit::Action::Keep && secret && exists && (info.st_mode & 07777) != 0600)
+        result = Edit{Edit::Action::Replace, old, {}};
     if (result.action == Edit::Action::Keep) return true;
     if (result.action == Edit::Action::Refuse) {
         Report(path, result.reason);
@@ -445,7 +496,7 @@ bool UpdateFile(const std::string& givenPath, bool makeDirectory, const Editor& 
     }
     size_t slash = path.rfind('/');
     RemoveStaleTemporaries(DirectoryOf(path), slash == std::string::npos ? path : path.substr(slash + 1));
-    if (int failure = ReplaceFile(path, result.text, exists ? &info : nullptr)) {
+    if (int failure = ReplaceFile(path, result.text, exists ? &info : nullptr, secret)) {
         Report(path, WriteFailure(failure));
         return false;
     }

@@ -61,16 +61,23 @@ inline constexpr int kLockWaitMs = 2000;
 // (over a minute old) are removed on the way.  A link is written through:
 // the file it leads to is replaced, and the link stays.  With makeDirectory,
 // the file's directory is created (mode 0700, with its parents) when it is
-// missing.
+// missing.  A secret file is left with mode 0600 whatever its mode was, and
+// is rewritten for it even when the edit keeps its text.
+//
+// The file is looked at before the lock is made, so that a refused one gets
+// nothing beside it; the lock is never made or opened through a link, and
+// only a regular file of this user's serves as one.
 //
 // False, with the old file whole and no temporary file left, when the file
 // cannot be read or replaced.  The reason (a read-only file or folder, a
 // full disk, a file over kMaxFileSize, a link to something that is not the
-// user's file, a lock held for longer than kLockWaitMs, or the system's
-// word for any other failure) is told in one line on stderr, once per file
-// and reason.  After one such wait for a lock, later writes to that file try the
+// user's file or into another user's folder, a lock that is a link or not
+// the user's, a lock held for longer than kLockWaitMs, or the system's word
+// for any other failure) is told in one line on stderr, once per file and
+// reason.  After one such wait for a lock, later writes to that file try the
 // lock once instead of waiting again, until a write gets it.
-bool UpdateFile(const std::string& path, bool makeDirectory, const Editor& edit);
+bool UpdateFile(const std::string& path, bool makeDirectory, const Editor& edit,
+                bool secret = false);
 
 // How many files this process has replaced: tests count the rewrites that
 // one step of the application makes.

@@ -1,7 +1,7 @@
 /*
  * The initialisation-file calls of platform.h: GetPrivateProfileInt,
  * GetPrivateProfileString, WritePrivateProfileString, WritePrivateProfileKeys,
- * GetWindowsDirectory.
+ * SetPrivateProfileSecret, GetWindowsDirectory.
  * This file holds the calls' own rules (defaults, cutting to the buffer,
  * integer reading, which arguments mean a deletion); the file format lives in
  * ini_document.cpp, byte-order marks and UTF-16 in ini_encoding.cpp, and the
@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +130,15 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 
 namespace {
 
+// The files this process was told hold a secret, by path.
+std::mutex g_secretsMutex;
+std::set<std::string> g_secrets;
+
+bool IsSecret(const std::string& path) {
+    std::lock_guard<std::mutex> hold(g_secretsMutex);
+    return g_secrets.count(path) != 0;
+}
+
 // One change to a section: a key and its new value, or its deletion (no
 // value), or the section's deletion (no key).
 struct Change {
@@ -182,7 +193,7 @@ BOOL WriteChanges(const char* section, const std::vector<Change>& changes, const
         if (exists && edited == decoded.text) return Edit{};
         if (!exists && edited.empty()) return Edit{};
         return Edit{Edit::Action::Replace, EncodeFile(encoding, edited), {}};
-    });
+    }, IsSecret(*path));
     return ok ? TRUE : FALSE;
 }
 
@@ -205,6 +216,13 @@ BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
     }
     if (changes.empty()) return TRUE;
     return WriteChanges(section, changes, file);
+}
+
+void SetPrivateProfileSecret(const char* file) {
+    std::optional<std::string> path = PathOf(file);
+    if (!path) return;
+    std::lock_guard<std::mutex> hold(g_secretsMutex);
+    g_secrets.insert(*path);
 }
 
 UINT GetWindowsDirectory(char* buffer, UINT size) {

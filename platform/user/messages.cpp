@@ -159,7 +159,11 @@ bool Idle(uint64_t deadline) {
     FlushScreen();
     backend::Event event;
     if (!s.lookahead.empty()) return true;
+    // A hold on the input that another program keeps from the saver is
+    // tried again on its own time, whatever the loop waits for.
+    deadline = std::min(deadline, HoldRetryDue());
     if (s.backend->wait_event(deadline, &event)) HandleEvent(event);
+    RetryHold();
     return true;
 }
 

@@ -243,6 +243,10 @@ void DetachSurface(Window* w);
 // Holds the input for a new full-screen surface when a saver asked for it
 // (system_parameters.cpp).
 void HoldInputFor(backend::SurfaceId surface);
+// While a hold asked for is refused: when the next try is due (else
+// kNoDeadline), and the try itself once it is due.
+uint64_t HoldRetryDue();
+void RetryHold();
 void ResetSystemParameters();
 // The window shown by a surface (the full-screen window for that surface).
 Window* WindowOfSurface(backend::SurfaceId surface);

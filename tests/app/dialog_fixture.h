@@ -114,8 +114,18 @@ public:
                              ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
                          }});
     }
+    // A movement of the mouse to a point of the screen.
+    void Move(int x, int y) {
+        backend::Event e;
+        e.kind = backend::EventKind::MouseMove;
+        e.x = x;
+        e.y = y;
+        steps.push_back({{e}, nullptr});
+    }
     // Code run when the dialogs next wait for input: checks, snapshots.
     void Then(std::function<void()> check) { steps.push_back({{}, std::move(check)}); }
+    // Time going by with no input: the loops run every timer that falls due.
+    void Elapse(uint64_t ms) { steps.push_back({{}, nullptr, ms}); }
 
     // Runs the configuration dialog as configuration mode does, playing the
     // script; returns RunConfigureDialog's result.
@@ -224,6 +234,8 @@ private:
     struct Step {
         std::vector<backend::Event> events;
         std::function<void()> code;
+        uint64_t elapseMs = 0;
+        uint64_t until = 0;  // for elapseMs: the clock at which the step ends
     };
 
     template <typename Run>
@@ -239,10 +251,19 @@ private:
         return result;
     }
 
-    static bool OnWait(uint64_t, backend::Event* event, void* context) {
+    static bool OnWait(uint64_t deadline, backend::Event* event, void* context) {
         DialogTest& t = *static_cast<DialogTest*>(context);
         while (t.next < t.steps.size()) {
-            Step& step = t.steps[t.next++];
+            Step& step = t.steps[t.next];
+            if (step.elapseMs) {
+                // One wait's worth at a time, so that what falls due runs.
+                if (!step.until) step.until = headless::Now() + step.elapseMs;
+                uint64_t to = std::min(deadline, step.until);
+                if (to > headless::Now()) headless::AdvanceClockTo(to);
+                if (headless::Now() >= step.until) t.next++;
+                return false;
+            }
+            t.next++;
             t.injected = false;
             if (step.code) step.code();
             for (const backend::Event& e : step.events) t.InjectStep(e);

@@ -267,6 +267,51 @@ TEST_F(PasswordTest, OnlyAProtectedSaverHoldsTheKeyboardAndThePointer) {
     }
 }
 
+TEST_F(PasswordTest, NoPasswordIsAskedWhileAnotherProgramHoldsTheInput) {
+    // Another program holds the keyboard and the pointer as the protected
+    // saver starts: what is typed would reach it, so movements and keys
+    // open no dialog, and the saver tries to take them every 100 ms.  Once
+    // the other lets go, the next movement asks, and the right password
+    // ends the saver.
+    Setup("1", "secret");
+    headless::SetInputHeldElsewhere(true);
+    int tries = 0;
+    auto noDialog = [this](const char* when) {
+        EXPECT_EQ(Active(), SaverWindow) << when;
+        EXPECT_EQ(Closing, 0) << when;
+        EXPECT_FALSE(ScreenSaverHoldsInput()) << when;
+    };
+    Move(100, 100);  // the origin
+    Move(120, 100);
+    Press(VK_SHIFT);
+    Then([&] {
+        noDialog("after a movement and a key");
+        tries = headless::GrabTries();
+    });
+    Elapse(1000);
+    Then([&] {
+        noDialog("a second later");
+        EXPECT_GE(headless::GrabTries() - tries, 9);
+        EXPECT_LE(headless::GrabTries() - tries, 11);
+        headless::SetInputHeldElsewhere(false);
+    });
+    Move(140, 100);  // before the next try: still nobody's
+    Then([&] { noDialog("just after the other program let go"); });
+    Elapse(100);
+    Then([&] {
+        EXPECT_TRUE(ScreenSaverHoldsInput());
+        EXPECT_EQ(Active(), SaverWindow);
+        tries = headless::GrabTries();
+    });
+    Elapse(1000);
+    Then([&] { EXPECT_EQ(headless::GrabTries(), tries) << "held, yet tried again"; });
+    Move(141, 100);
+    ExpectDialog("once the input is held", IDC_PASSWORD);
+    Type("secret");
+    Press(VK_RETURN);
+    EXPECT_EQ(RunModule("/s"), 0);
+}
+
 // --- the change-password dialog ------------------------------------------------------
 
 TEST_F(PasswordTest, WithoutAStoredPasswordOkWaitsForANewOne) {
@@ -434,6 +479,38 @@ TEST_F(PasswordTest, AFileMadeReadableByOthersIsNarrowedWhenItGetsAPassword) {
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(PasswordTest, AFileThatHoldsAPasswordIsLeftPrivateByEveryRewrite) {
+    // Made readable by others after the password went in, the file is
+    // narrowed by the next write of any kind: the saver's total at its end,
+    // the configuration's OK.  Without a password it keeps its mode.
+    const struct {
+        const char* what;
+        const char* password;  // as typed; nullptr: none
+        const char* commandLine;
+        mode_t after;
+    } cases[] = {
+        // (Those without a password first: a file once found holding one
+        // stays private for the rest of the process.)
+        {"a saver run without a password", nullptr, "/s", 0644},
+        {"the configuration's OK without a password", nullptr, "", 0644},
+        {"a saver run", "secret", "/s", 0600},
+        {"the configuration's OK", "secret", "", 0600},
+    };
+    for (const auto& c : cases) {
+        Setup("0", c.password);
+        std::string path = configDir + "/kelvora/control.ini";
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        Press(c.commandLine[0] ? VK_SHIFT : VK_RETURN);
+        EXPECT_EQ(RunModule(c.commandLine), c.commandLine[0] ? 0 : 1) << c.what;
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.after) << c.what;
+        if (c.password) {
+            EXPECT_EQ(Password(), Stored(c.password)) << c.what;
+        }
+    }
 }
 
 // --- help ---------------------------------------------------------------------------

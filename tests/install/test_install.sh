@@ -95,6 +95,42 @@ case $message in
     *) fail "the program without its module says '$message'" ;;
 esac
 
+# A module that someone else could have planted where the program looks
+# first, in a bin/ that anyone may write (sticky or not), or a link there
+# that leads into such a folder: it is named in one line and never loaded
+# (its code would leave the mark), and the installed module loads instead.
+planted="$build/test-modules/planted.so"
+[ -f "$planted" ] || fail "no planted module fixture at $planted"
+mark="$prefix.planted-ran"
+export KELVORA_PLANTED_MARK="$mark"
+planted_refused() {
+    local what=$1 said=$2 status=0 message
+    message=$(dialog_without_display "$prefix/bin/kelvora") || status=$?
+    [ ! -e "$mark" ] || { rm -f "$mark"; fail "$what was loaded"; }
+    [ "$status" = 2 ] || fail "with $what the program ended with $status: $message"
+    [ "$(wc -l <<<"$message")" = 2 ] || fail "with $what the program says: $message"
+    [ "$(head -n1 <<<"$message")" = "kelvora: $prefix/bin/kelvora-sdl.so is not loaded: $said" ] ||
+        fail "with $what the program says: $message"
+    case $(tail -n1 <<<"$message") in
+        "kelvora: cannot open the display: "*) ;;
+        *) fail "with $what the installed module did not load: $message" ;;
+    esac
+}
+cp "$planted" "$prefix/bin/kelvora-sdl.so"
+for mode in 1777 0777; do
+    chmod "$mode" "$prefix/bin"
+    planted_refused "a module in a bin/ of mode $mode" "$prefix/bin may be written by other users"
+done
+chmod 0755 "$prefix/bin"
+rm "$prefix/bin/kelvora-sdl.so"
+mkdir -m 1777 "$prefix/open"
+cp "$planted" "$prefix/open/kelvora-sdl.so"
+ln -s ../open/kelvora-sdl.so "$prefix/bin/kelvora-sdl.so"
+planted_refused "a link to a module in an open folder" \
+    "it leads to $prefix/open/kelvora-sdl.so, and $prefix/open may be written by other users"
+rm -r "$prefix/bin/kelvora-sdl.so" "$prefix/open"
+unset KELVORA_PLANTED_MARK
+
 # XScreenSaver's settings.
 xml="$prefix/share/xscreensaver/config/kelvora.xml"
 if command -v xmllint >/dev/null; then

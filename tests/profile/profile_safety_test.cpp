@@ -470,3 +470,133 @@ TEST_F(ProfileSafety, LinksAreWrittenThroughToTheirTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file under a folder (links included, not followed), by path.
+std::set<std::string> AllFiles(const fs::path& root) {
+    std::set<std::string> files;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        files.insert(it->path().string());
+    return files;
+}
+
+}  // namespace
+
+TEST_F(ProfileSafety, NothingIsMadeThroughALinkOrBesideARefusedFile) {
+    // What each case plants beside control.ini (ini) or elsewhere (place);
+    // the write must then make no file at all, and say why in one line.
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<void(const fs::path& ini, const fs::path& place)> plant;
+    } cases[] = {
+        {"control.ini linked to a device", false,
+         [](const fs::path& ini, const fs::path&) { fs::create_symlink("/dev/zero", ini); }},
+        {"control.ini linked to a missing file in a stranger's folder", true,
+         [](const fs::path& ini, const fs::path& place) {
+             fs::path stranger = place / "stranger";
+             fs::create_directories(stranger);
+             ASSERT_EQ(chown(stranger.c_str(), 65534, 65534), 0);
+             fs::create_symlink(stranger / "control.ini", ini);
+         }},
+        {"control.ini linked to a file of ours in a stranger's folder", true,
+         [](const fs::path& ini, const fs::path& place) {
+             fs::path stranger = place / "stranger";
+             fs::create_directories(stranger);
+             WriteBytes(stranger / "control.ini", kFixture);
+             ASSERT_EQ(chown(stranger.c_str(), 65534, 65534), 0);
+             fs::create_symlink(stranger / "control.ini", ini);
+         }},
+        {"a link planted at the lock's name", false,
+         [](const fs::path& ini, const fs::path& place) {
+             WriteBytes(ini, kFixture);
+             fs::create_symlink(place / "made-through-the-lock", ini.string() + ".lock");
+         }},
+        {"a link planted at the lock's name of a new file", false,
+         [](const fs::path& ini, const fs::path& place) {
+             fs::create_symlink(place / "made-through-the-lock", ini.string() + ".lock");
+         }},
+        {"a stranger's file at the lock's name", true,
+         [](const fs::path& ini, const fs::path&) {
+             WriteBytes(ini, kFixture);
+             fs::path lock = ini.string() + ".lock";
+             WriteBytes(lock, "");
+             ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+         }},
+        {"a folder at the lock's name", false,
+         [](const fs::path& ini, const fs::path&) {
+             WriteBytes(ini, kFixture);
+             fs::create_directories(ini.string() + ".lock");
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) continue;
+        // A folder of its own for every case: a reason is told once per file.
+        fs::path config = dir_ / ("config" + std::to_string(round));
+        fs::path place = dir_ / ("elsewhere" + std::to_string(round++));
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        fs::path ini = config / "kelvora" / "control.ini";
+        fs::create_directories(ini.parent_path());
+        fs::create_directories(place);
+        c.plant(ini, place);
+        const bool device = fs::is_symlink(ini) && fs::read_symlink(ini) == "/dev/zero";
+        const std::set<std::string> before = AllFiles(dir_);
+        const std::string old = device ? "" : ReadBytes(ini);
+        // (Another program may have made one: only this write is judged.)
+        const bool deviceLockBefore = fs::exists("/dev/zero.lock");
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(AllFiles(dir_), before);
+        if (!deviceLockBefore) {
+            EXPECT_FALSE(fs::exists("/dev/zero.lock"));
+        }
+        if (!device) {
+            EXPECT_EQ(ReadBytes(ini), old);
+        }
+    }
+}
+
+TEST_F(ProfileSafety, ASecretFileIsLeftReadableByItsOwnerOnly) {
+    // Every rewrite leaves it 0600, whatever it was; a write that changes
+    // nothing still narrows it; a file not said to be secret keeps its mode.
+    struct Case {
+        const char* name;
+        mode_t before;
+        bool secret;
+        const char* value;  // "yes" keeps the text as it is
+        mode_t after;
+    } cases[] = {
+        {"readable by others, changed", 0644, true, "no", 0600},
+        {"readable by others, the same text", 0644, true, "yes", 0600},
+        {"writable by its group", 0660, true, "no", 0600},
+        {"private already", 0600, true, "no", 0600},
+        {"not secret", 0644, false, "no", 0644},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = (dir_ / ("settings" + std::to_string(round++) + ".ini")).string();
+        WriteBytes(file, kFixture);
+        ASSERT_EQ(chmod(file.c_str(), c.before), 0);
+        if (c.secret) SetPrivateProfileSecret(file.c_str());
+        EXPECT_TRUE(WritePrivateProfileString("Other", "Keep", c.value, file.c_str()));
+        struct stat info;
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after);
+        EXPECT_EQ(Read("Other", "Keep", "", file.c_str()), c.value);
+    }
+    // A new secret file is 0600 from its first write.
+    SetPrivateProfileSecret("control.ini");
+    EXPECT_TRUE(WritePrivateProfileString("Other", "Keep", "no", "control.ini"));
+    struct stat info;
+    ASSERT_EQ(stat(controlIni().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}

@@ -1,20 +1,25 @@
 // The SDL module's loader: where it looks (absolute places only, beside the
 // program first), and what it loads: this build's module, with its table
 // and nothing else exported; a missing place passed over; a file that is
-// there but no module of this build refused with its reason.
+// there but no module of this build refused with its reason; a file that
+// someone else could have put there never loaded at all.
 #include <dlfcn.h>
 #include <link.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/backend/module_file.h"
 #include "platform/backend/sdl_loader.h"
 
 namespace {
@@ -29,10 +34,12 @@ std::string Join(const std::vector<std::string>& list) {
     return text;
 }
 
-// A fresh directory for files of one test.
+// A fresh directory for files of one test, inside the build tree: a
+// module file is only judged fit to load in folders that no other user may
+// write, as /tmp may be.
 std::string TempDir() {
     const char* root = std::getenv("KELVORA_TEST_TMP");
-    std::string base = root && *root ? root : "/tmp";
+    std::string base = root && *root ? root : KELVORA_BINARY_DIR "/test-tmp";
     std::filesystem::create_directories(base);
     std::string pattern = base + "/kelvora-module-XXXXXX";
     return mkdtemp(pattern.data());
@@ -144,5 +151,149 @@ TEST(SdlModuleLoader, RefusesWhatIsNoModuleOfThisBuildAndSaysWhy) {
             << c.what << ": the reason is '" << error << "', not one with '" << c.reasonHas << "'";
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": not one line";
     }
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+const std::string kPlanted = std::string(KELVORA_BINARY_DIR) + "/test-modules/planted.so";
+
+void Copy(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+TEST(ModuleFiles, OnlyFilesThatNobodyElseCouldHavePutThereAreFitToLoad) {
+    // An installed tree: bin/ holds the program, lib/kelvora/ the module.
+    // Each case changes one thing about where a module is found.
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& tree)> place;  // gives the path to judge
+        modulefile::Fitness want;
+    } cases[] = {
+        {"beside the program", [](const std::string& t) { return t + "/bin/m.so"; },
+         modulefile::Fitness::Fit},
+        {"under the installed library folder",
+         [](const std::string& t) { return t + "/lib/kelvora/m.so"; }, modulefile::Fitness::Fit},
+        {"in a folder anyone may write, sticky or not",
+         [](const std::string& t) {
+             chmod((t + "/bin").c_str(), 01777);
+             return t + "/bin/m.so";
+         },
+         modulefile::Fitness::Refused},
+        {"in a folder its group may write",
+         [](const std::string& t) {
+             chmod((t + "/lib/kelvora").c_str(), 0775);
+             return t + "/lib/kelvora/m.so";
+         },
+         modulefile::Fitness::Refused},
+        {"under a prefix anyone may write",
+         [](const std::string& t) {
+             chmod(t.c_str(), 0777);
+             return t + "/lib/kelvora/m.so";
+         },
+         modulefile::Fitness::Refused},
+        {"a file anyone may write",
+         [](const std::string& t) {
+             chmod((t + "/bin/m.so").c_str(), 0757);
+             return t + "/bin/m.so";
+         },
+         modulefile::Fitness::Refused},
+        {"a link to a module in a folder anyone may write",
+         [](const std::string& t) {
+             fs::create_directories(t + "/open");
+             Copy(t + "/bin/m.so", t + "/open/m.so");
+             chmod((t + "/open").c_str(), 01777);
+             fs::create_symlink(t + "/open/m.so", t + "/bin/link.so");
+             return t + "/bin/link.so";
+         },
+         modulefile::Fitness::Refused},
+        {"a link to the installed module",
+         [](const std::string& t) {
+             fs::create_symlink("../lib/kelvora/m.so", t + "/bin/link.so");
+             return t + "/bin/link.so";
+         },
+         modulefile::Fitness::Fit},
+        {"a link to the installed module, planted in a folder anyone may write",
+         [](const std::string& t) {
+             fs::create_symlink("../lib/kelvora/m.so", t + "/bin/link.so");
+             chmod((t + "/bin").c_str(), 01777);
+             return t + "/bin/link.so";
+         },
+         modulefile::Fitness::Refused},
+        {"a link that leads nowhere",
+         [](const std::string& t) {
+             fs::create_symlink("gone.so", t + "/bin/link.so");
+             return t + "/bin/link.so";
+         },
+         modulefile::Fitness::Missing},
+        {"no file", [](const std::string& t) { return t + "/bin/none.so"; },
+         modulefile::Fitness::Missing},
+    };
+    for (const Case& c : cases) {
+        const std::string tree = TempDir();
+        chmod(tree.c_str(), 0755);
+        fs::create_directories(tree + "/bin");
+        fs::create_directories(tree + "/lib/kelvora");
+        Copy(kPlanted, tree + "/bin/m.so");
+        Copy(kPlanted, tree + "/lib/kelvora/m.so");
+        const std::string path = c.place(tree);
+        std::string physical, reason;
+        EXPECT_EQ(int(modulefile::Judge(path, tree + "/bin", &physical, &reason)), int(c.want))
+            << c.what << ": " << reason;
+        if (c.want == modulefile::Fitness::Fit) {
+            EXPECT_EQ(physical, std::string(fs::canonical(path))) << c.what;
+        } else {
+            EXPECT_EQ(reason.rfind(path, 0), 0u) << c.what << ": " << reason;
+            EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what << ": " << reason;
+        }
+        fs::remove_all(tree);
+    }
+}
+
+TEST(ModuleFiles, AnotherUsersModuleIsNeverFitToLoad) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    const std::string tree = TempDir();
+    chmod(tree.c_str(), 0755);
+    Copy(kPlanted, tree + "/m.so");
+    ASSERT_EQ(chown((tree + "/m.so").c_str(), 65534, 65534), 0);
+    std::string physical, reason;
+    EXPECT_EQ(modulefile::Judge(tree + "/m.so", tree, &physical, &reason),
+              modulefile::Fitness::Refused);
+    EXPECT_NE(reason.find("belongs to another user"), std::string::npos) << reason;
+    std::filesystem::remove_all(tree);
+}
+
+TEST(SdlModuleLoader, APlantedModuleIsNeverLoadedAndTheNextPlaceIsTried) {
+    // Planted in a folder anyone may write, or reached from a safe folder
+    // by a link into one: it is named on stderr, its code never runs, and
+    // the module of the next place loads.
+    const std::string dir = TempDir();
+    const std::string mark = dir + "/the-planted-module-ran";
+    setenv("KELVORA_PLANTED_MARK", mark.c_str(), 1);
+    const std::string open = dir + "/open", safe = dir + "/safe";
+    std::filesystem::create_directories(open);
+    std::filesystem::create_directories(safe);
+    chmod(open.c_str(), 01777);
+    chmod(safe.c_str(), 0755);
+    Copy(kPlanted, open + "/kelvora-sdl.so");
+    std::filesystem::create_symlink(open + "/kelvora-sdl.so", safe + "/kelvora-sdl.so");
+    for (const std::string& planted : {open + "/kelvora-sdl.so", safe + "/kelvora-sdl.so"}) {
+        std::string error;
+        testing::internal::CaptureStderr();
+        const sdl::Module* module = sdlloader::LoadFrom({planted, kModule}, &error);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(module, nullptr) << planted << ": " << error;
+        EXPECT_FALSE(std::filesystem::exists(mark)) << planted << " was loaded";
+        EXPECT_EQ(said.rfind("kelvora: " + planted + " is not loaded: ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        // In the last place, the refusal is the reason the module is missing.
+        EXPECT_EQ(sdlloader::LoadFrom({planted}, &error), nullptr);
+        EXPECT_EQ(error.rfind(planted + " is not loaded: ", 0), 0u) << error;
+        EXPECT_FALSE(std::filesystem::exists(mark)) << planted << " was loaded";
+    }
+    unsetenv("KELVORA_PLANTED_MARK");
     std::filesystem::remove_all(dir);
 }

@@ -306,6 +306,68 @@ TEST_F(X11BackendTest, TheFullScreenSurfaceYieldsToAProgramThatHoldsTheKeyboard)
     b_->destroy_surface(id);
 }
 
+TEST_F(X11BackendTest, TheInputIsHeldOnlyOnceNoOtherClientHoldsTheKeyboard) {
+    // Another client holds the keyboard: every try is refused, the layer is
+    // told so, and the user once, after the thirtieth; once it lets go, the
+    // next try holds the keyboard and the pointer both.
+    ASSERT_EQ(XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                            GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(display_, False);
+    backend::SurfaceSpec spec;
+    spec.kind = backend::SurfaceKind::FullScreen;
+    spec.title = "held";
+    backend::SurfaceId id = b_->create_surface(&spec);
+    ASSERT_NE(id, 0);
+    std::vector<uint32_t> frame(size_t(width_) * height_, 0);
+    backend::Rect whole = {0, 0, width_, height_};
+    b_->present(id, frame.data(), width_, &whole, 1);
+    // A grab is only tried once the backend has seen its window mapped.
+    for (int waited = 0;; waited += 20) {
+        Pump(20);
+        XWindowAttributes attributes;
+        Window window = Named("held");
+        if (window && XGetWindowAttributes(display_, window, &attributes) &&
+            attributes.map_state == IsViewable)
+            break;
+        ASSERT_LT(waited, 10000) << "the window never showed";
+    }
+    Pump();
+    ASSERT_NE(b_->input_held, nullptr);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i) {
+        b_->grab_input(id, true);
+        EXPECT_FALSE(b_->input_held(id)) << "try " << i;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "kelvora: cannot hold the keyboard and the pointer: another program holds them\n");
+    // Neither is kept alone: the pointer is free for others (once the
+    // server has read the backend's letting go, which comes on another
+    // connection than ours).
+    int pointer = AlreadyGrabbed;
+    for (int waited = 0; waited < 5000 && pointer != GrabSuccess; waited += 10) {
+        pointer = XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                               GrabModeAsync, 0, 0, CurrentTime);
+        if (pointer != GrabSuccess) Pump(10);
+    }
+    EXPECT_EQ(pointer, GrabSuccess);
+    XUngrabPointer(display_, CurrentTime);
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+
+    b_->grab_input(id, true);
+    EXPECT_TRUE(b_->input_held(id));
+    EXPECT_EQ(XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                            GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+    EXPECT_EQ(XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                           GrabModeAsync, 0, 0, CurrentTime),
+              AlreadyGrabbed);
+    b_->grab_input(id, false);
+    EXPECT_FALSE(b_->input_held(id));
+    b_->destroy_surface(id);
+}
+
 TEST_F(X11BackendTest, ASignalToEndBecomesTerminate) {
     raise(SIGTERM);
     bool terminated = false;

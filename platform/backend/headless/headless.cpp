@@ -41,6 +41,8 @@ struct Screen {
     bool haveClipboard = false;
     int idleFailures = 0;  // waits in a row that could only end the loop
     int desktopGrabs = 0;
+    bool inputHeldElsewhere = false;  // another client holds the keyboard and the pointer
+    int grabTries = 0;
 };
 
 Screen& H() {
@@ -319,15 +321,23 @@ void Close() {
 }
 
 void GrabInput(backend::SurfaceId id, bool grab) {
-    for (Surface& s : H().surfaces)
-        if (s.info.id == id) s.info.inputHeld = grab;
+    Screen& h = H();
+    if (grab) ++h.grabTries;
+    for (Surface& s : h.surfaces)
+        if (s.info.id == id) s.info.inputHeld = grab && !h.inputHeldElsewhere;
+}
+
+bool InputHeld(backend::SurfaceId id) {
+    for (const Surface& s : H().surfaces)
+        if (s.info.id == id) return s.info.inputHeld;
+    return false;
 }
 
 const backend::Backend kBackend = {
     "headless",    false,         Open,       GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,   SetTitle,      RaiseSurface, Present,    NowMs,         CalendarTime,
     WaitEvent,     SetCursorPos,  ShowCursor, SetClipboard, GetClipboard,  DisplayDpi,
-    Close,         GrabInput,     nullptr,
+    Close,         GrabInput,     nullptr,      InputHeld,
 };
 
 }  // namespace
@@ -354,6 +364,8 @@ void Reset(int width, int height) {
     h.haveClipboard = false;
     h.idleFailures = 0;
     h.desktopGrabs = 0;
+    h.inputHeldElsewhere = false;
+    h.grabTries = 0;
 }
 
 void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride) {
@@ -405,6 +417,10 @@ std::vector<backend::Rect> TakePresentedRects() {
 }
 
 int DesktopGrabs() { return H().desktopGrabs; }
+
+void SetInputHeldElsewhere(bool held) { H().inputHeldElsewhere = held; }
+
+int GrabTries() { return H().grabTries; }
 
 bool CursorShown() { return H().cursorShown; }
 

@@ -65,5 +65,10 @@ std::vector<backend::Rect> TakePresentedRects();
 bool CursorShown();
 // How many times the desktop picture was asked for since the reset.
 int DesktopGrabs();
+// Another client holding the keyboard and the pointer (true) until told
+// otherwise: while it does, grabs of ours are refused.  The number of
+// grabs asked for since the reset.
+void SetInputHeldElsewhere(bool held);
+int GrabTries();
 
 }  // namespace headless

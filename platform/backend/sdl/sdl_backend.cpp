@@ -727,6 +727,7 @@ const backend::Backend kBackend = {
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
     Close,        GrabInput,    nullptr,
+    nullptr,  // SDL does not say whether its grab was refused
 };
 
 }  // namespace

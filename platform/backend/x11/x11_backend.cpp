@@ -41,8 +41,9 @@ namespace {
 // A warp's own motion event is recognised for this long; after that a
 // motion onto the same spot is the user's.
 constexpr uint64_t kWarpEchoMs = 1000;
-// A grab the server refuses (another client holds one) is tried again
-// this often, for this long.
+// A grab the server refuses (another client holds one) is tried again at
+// most this often, for as long as it is wanted; after this many refusals
+// in a row, the user is told once.
 constexpr uint64_t kGrabRetryMs = 100;
 constexpr int kGrabTries = 30;
 // The full-screen window takes the focus back, and raises itself again,
@@ -426,11 +427,14 @@ void Focus(Surface& s) {
 }
 
 void TryGrab(Surface& s) {
-    if (!s.inputHeld || s.grabbed || !s.mapped || s.grabTries >= kGrabTries) return;
+    if (!s.inputHeld || s.grabbed || !s.mapped) return;
     uint64_t now = x11link::MonotonicMs();
     if (now < s.grabRetryAt) return;
     ++s.grabTries;
     s.grabRetryAt = now + kGrabRetryMs;
+    // Both or neither: a keyboard held without the pointer (or the other
+    // way round) is let go again, and the layer asks no password of a
+    // saver that lacks either.
     int keyboard = XGrabKeyboard(g.display, s.window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     int pointer = XGrabPointer(g.display, s.window, True,
                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
@@ -904,7 +908,8 @@ void Translate(XEvent& in) {
                 Find(g.fullScreen)->raiseWanted = true;
         return;
     case UnmapNotify:
-        if (Surface* s = Find(SurfaceOf(in.xunmap.window))) s->mapped = false;
+        // A window that is not viewable loses its grab with it.
+        if (Surface* s = Find(SurfaceOf(in.xunmap.window))) s->mapped = s->grabbed = false;
         return;
     case ReparentNotify:
         if (Surface* s = Find(SurfaceOf(in.xreparent.window))) s->reparented = in.xreparent.parent != g.root;
@@ -1075,9 +1080,11 @@ uint32_t* SurfaceMemory(backend::SurfaceId id, int width, int height) {
 void GrabInput(backend::SurfaceId id, bool grab) {
     Surface* s = Find(id);
     if (!s || g.dead) return;
+    // Asked again while refused, the grab is tried at once: the layer keeps
+    // its own time between tries.
+    if (grab && !s->inputHeld) s->grabTries = 0;
     s->inputHeld = grab;
     if (grab) {
-        s->grabTries = 0;
         s->grabRetryAt = 0;
         TryGrab(*s);
     } else {
@@ -1086,11 +1093,16 @@ void GrabInput(backend::SurfaceId id, bool grab) {
     XFlush(g.display);
 }
 
+bool InputHeld(backend::SurfaceId id) {
+    const Surface* s = Find(id);
+    return s && s->grabbed;
+}
+
 const backend::Backend kBackend = {
     "x11",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,    SurfaceMemory,
+    Close,        GrabInput,    SurfaceMemory, InputHeld,
 };
 
 }  // namespace

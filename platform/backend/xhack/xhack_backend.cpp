@@ -415,7 +415,7 @@ const backend::Backend kBackend = {
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
     Close,        nullptr,  // the daemon holds the input and does the locking
-    nullptr,      [] { return g.windowMissing; },
+    nullptr,      nullptr,      [] { return g.windowMissing; },
 };
 
 }  // namespace
