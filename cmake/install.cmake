@@ -149,7 +149,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${KELVORA_PACKAGE_REVISION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lottery-ball screen saver, also an XScreenSaver hack")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
-# Everything a plain install has, and the changelog.
+# Everything a plain install has, and the Debian component (the changelog
+# and lintian's note on it).
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};kelvora;ALL;/;${CMAKE_BINARY_DIR};kelvora;debian;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KELVORA_PACKAGE_MAINTAINER}")
@@ -171,6 +172,7 @@ find_program(KELVORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_config.cmake)
 set(CPACK_KELVORA_SHLIBDEPS "${KELVORA_DPKG_SHLIBDEPS}")
+# Every ELF file the package holds belongs in this list.
 set(CPACK_KELVORA_BINARIES "${CMAKE_BINARY_DIR}/kelvora;${CMAKE_BINARY_DIR}/${KELVORA_SDL_MODULE_FILE}")
 set(CPACK_KELVORA_WORK_DIR "${CMAKE_BINARY_DIR}/package-depends")
 if(KELVORA_DPKG_SHLIBDEPS)

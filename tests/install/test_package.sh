@@ -45,10 +45,26 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libfreetype6 libfontconfig1 libx11 fonts-liberation; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# Depends names the libraries of every ELF file the package holds, as
+# dpkg-shlibdeps finds them in the packaged files themselves.
+dpkg-deb -x "$deb" "$out/root"
+elves=()
+while IFS= read -r -d '' file; do
+    [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] && elves+=("$file")
+done < <(find "$out/root" -type f -print0)
+[ ${#elves[@]} -ge 2 ] || fail "the package holds ${#elves[@]} ELF files"
+mkdir -p "$out/shlibs/debian"
+: >"$out/shlibs/debian/control"
+wanted=$(cd "$out/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null) ||
+    fail "dpkg-shlibdeps failed on the packaged files"
+while IFS= read -r dependency; do
+    dependency=$(sed 's/^ *//; s/ *$//' <<<"$dependency")
+    [ -z "$dependency" ] || grep -qF -- "$dependency" <<<"$depends" ||
+        fail "Depends lacks $dependency: $depends"
+done < <(sed 's/^shlibs:Depends=//' <<<"$wanted" | tr ',' '\n')
 # The packaged program finds the packaged module under its own prefix (the
 # package's /usr is not the build's): without a display, the failure is the
 # display's, not the module's.
-dpkg-deb -x "$deb" "$out/root"
 status=0
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$out/root/usr/bin/kelvora" 2>&1 >/dev/null) ||
     status=$?
