@@ -19,6 +19,7 @@ int16_t CurrentLine;
 int16_t CurrentBall;
 int16_t TimerRunning;
 HPEN OutlinePen;
+BOOL FitBallsToWindow;
 
 // A scattered ball that finds no free place within this many tries keeps
 // the last place tried, so a crowded screen cannot stall the saver.
@@ -148,6 +149,18 @@ static void TakeNegativeCostAsZero() {
     Settings.TotaliserCost = 0;
 }
 
+// The largest ball size, down to the smallest, at which the grid of lines
+// and balls fits the window.
+static void FitBallSize() {
+    int16_t w = ClientRect.right - ClientRect.left;
+    int16_t h = ClientRect.bottom - ClientRect.top;
+    while (Settings.BallPixels > 50 &&
+           (BallsInUse() * Settings.BallPixels > w || LinesInUse() * Settings.BallPixels > h)) {
+        Settings.BallSize = Settings.BallPixels == 150 ? 1 : 0;
+        Settings.BallPixels = BallPixelsFor(Settings.BallSize);
+    }
+}
+
 static void OnCreate(HWND window) {
     GetClientRect(window, &ClientRect);
     SeedGenerator();
@@ -158,6 +171,7 @@ static void OnCreate(HWND window) {
         Settings.BallPixels = 100;
         Settings.BallSize = 1;
     }
+    if (FitBallsToWindow) FitBallSize();
     ResetBallTable();
     ChooseLines();
     if (Settings.Dropper) {
@@ -292,6 +306,7 @@ void ResetSaverWindowForTests() {
     CurrentLine = 0;
     CurrentBall = 0;
     TimerRunning = 0;
+    FitBallsToWindow = FALSE;
     if (OutlinePen) DeleteObject(OutlinePen);
     OutlinePen = 0;
     NegativeCostTold = false;

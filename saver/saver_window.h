@@ -21,6 +21,12 @@ extern int16_t CurrentLine;
 extern int16_t CurrentBall;
 extern int16_t TimerRunning;
 extern HPEN OutlinePen;
+// Set in hack mode, whose windows come in every size down to a settings
+// program's preview pane: a grid of lines and balls too large for the
+// window is laid out with the largest ball size at which it fits (the
+// smallest when none does).  The saver's own full screen keeps the chosen
+// size.
+extern BOOL FitBallsToWindow;
 
 LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

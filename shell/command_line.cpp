@@ -24,6 +24,7 @@ enum class Kind {
     Choice,    // one of the names in choices; the value is its index
     Fixed,     // no value: the key takes fixed
     Cost,      // a number of 0 or more
+    Cents,     // a cost in hundredths: a whole number from low to high
     Prefix,    // a text of at most ten Windows-1252 characters
 };
 
@@ -79,6 +80,8 @@ const Flag kFlags[] = {
      "no Demoraliser"},
     {"--cost", Kind::Cost, Group::Setting, "TotaliserCost", 0, 0, nullptr, nullptr, "X",
      "cost of a line in one draw, 0 or more"},
+    {"--cost-cents", Kind::Cents, Group::Setting, "TotaliserCost", 0, 9999999, nullptr, nullptr,
+     "N", "the same in hundredths (250 is 2.50)"},
     {"--prefix", Kind::Prefix, Group::Setting, "TotaliserPrefix", 0, 0, nullptr, nullptr,
      "TEXT", "text before the total, 10 at most"},
     {"--reset-total", Kind::Fixed, Group::Setting, "TotaliserReset", 0, 0, nullptr, "1", "",
@@ -329,6 +332,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
             if (!ParseCost(value, &cost))
                 return Fail(std::string(flag->name) + " takes a number of 0 or more, not " +
                             Quoted(value));
+            result.overrides.emplace_back(flag->key, cost);
+            settings = true;
+            break;
+        }
+        case Kind::Cents: {
+            // Whole hundredths, so that the cost is the one the settings
+            // program showed, without a binary fraction's rounding.
+            int n;
+            if (!ParseNumber(value, flag->low, flag->high, &n))
+                return Fail(std::string(flag->name) + " takes a whole number from " +
+                            std::to_string(flag->low) + " to " + std::to_string(flag->high) +
+                            ", not " + Quoted(value));
+            char cost[24];
+            std::snprintf(cost, sizeof cost, "%d.%02d", n / 100, n % 100);
             result.overrides.emplace_back(flag->key, cost);
             settings = true;
             break;

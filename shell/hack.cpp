@@ -3,6 +3,7 @@
 #include "shell/hack.h"
 
 #include "resources/resources.h"
+#include "saver/saver_window.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 
@@ -13,6 +14,7 @@ int HackMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
     InstanceHandle = instance;
     LoadString(InstanceHandle, IDS_SECTION_NAME, SectionName, sizeof SectionName);
 
+    FitBallsToWindow = TRUE;
     if (!CreateSaverWindow(instance, 0)) return 0;
     MSG msg = {};
     while (GetMessage(&msg, 0, 0, 0) > 0) {

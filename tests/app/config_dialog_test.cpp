@@ -4,6 +4,7 @@
 #include <map>
 
 #include "dialog_fixture.h"
+#include "shell/version.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ Keys FirstWrites(size_t count) { return Keys(kDefaultWrites.begin(), kDefaultWri
 }  // namespace
 
 class ConfigDialogTest : public DialogTest {};
+
+// The caption keeps its own "V1.4"; the program's version must be that
+// one, whatever its third number.
+TEST(VersionTest, TheCaptionNamesTheProgramsVersion) {
+    std::string version = KELVORA_VERSION;
+    std::string majorMinor = version.substr(0, version.rfind('.'));
+    EXPECT_EQ(std::string(kConfigure), "Kelvora - Screen Saver V" + majorMinor);
+}
 
 TEST_F(ConfigDialogTest, OkWithTheDefaultsWritesFourteenKeysInOrder) {
     Then([&] { EXPECT_EQ(Caption(Active()), kConfigure); });

@@ -103,3 +103,77 @@ TEST_F(HackModeTest, RunsBesideAnotherCopy) {
     EXPECT_EQ(Key("TotaliserCount"), "0.000000");
     SaverWindow = 0;
 }
+
+// A window too small for the grid of the chosen ball size, such as the
+// settings program's preview pane (about 725 x 410), lays the grid out with
+// the largest size at which it fits, so that every ball is shown whole;
+// the smallest when none fits.  The file keeps the chosen size.
+TEST_F(HackModeTest, ASmallWindowGetsTheLargestBallsItsGridFits) {
+    const struct {
+        int width, height;
+        const char *lines, *balls, *size;
+        int16_t pixels, ballSize;
+    } cases[] = {
+        {725, 410, "1", "6", "1", 100, 1},   // fits as chosen
+        {725, 410, "5", "6", "1", 50, 0},    // five lines of 100 are too tall
+        {725, 410, "1", "6", "2", 100, 1},   // six of 150 too wide, of 100 not
+        {725, 410, "2", "4", "2", 150, 2},   // 600 x 300 fits
+        {1000, 700, "5", "4", "2", 100, 1},  // 750 too tall
+        {999, 700, "1", "10", "7", 50, 0},   // an unknown size, drawn as medium, too wide
+        {640, 480, "1", "4", "2", 100, 1},   // 640 wide: medium, as always
+        {200, 150, "5", "10", "2", 50, 0},   // nothing fits: the smallest
+    };
+    const uint32_t desktopColour = Rgb(0x33, 0x66, 0x99);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " Lines=" +
+                     c.lines + " Balls=" + c.balls + " BallSize=" + c.size);
+        Prepare(c.width, c.height);
+        std::filesystem::remove(configDir + "/kelvora/control.ini");
+        std::vector<uint32_t> desktop(size_t(c.width) * c.height, desktopColour);
+        headless::SetDesktop(desktop.data(), c.width, c.height, c.width);
+        SetKey("Lines", c.lines);
+        SetKey("Balls", c.balls);
+        SetKey("BallSize", c.size);
+        SetKey("Dropper", "0");
+        SetKey("DisplayRandom", "0");
+
+        // Half a second after the last ball is placed (one a second), while
+        // the whole grid is on the screen.
+        int balls = atoi(c.lines) * atoi(c.balls);
+        Stop stop{uint64_t(balls) * 1000 + 500};
+        headless::SetWaitHook(StopAt, &stop);
+        EXPECT_EQ(HackMain(InstanceHandle, 0, "", SW_SHOWNORMAL), 0);
+        headless::SetWaitHook(nullptr, nullptr);
+        SaverWindow = 0;
+
+        EXPECT_EQ(Settings.BallPixels, c.pixels);
+        EXPECT_EQ(Settings.BallSize, c.ballSize);
+        EXPECT_EQ(Key("BallSize"), c.size);
+        const bool fits = atoi(c.balls) * c.pixels <= c.width && atoi(c.lines) * c.pixels <= c.height;
+        if (!fits) continue;
+        ASSERT_EQ(stop.lastFrame.size(), desktop.size());
+        for (int l = 0; l < atoi(c.lines); l++)
+            for (int b = 0; b < atoi(c.balls); b++) {
+                const Ball& ball = BallTable[l][b];
+                EXPECT_GE(ball.Square.left, 0);
+                EXPECT_GE(ball.Square.top, 0);
+                EXPECT_LE(ball.Square.right, c.width);
+                EXPECT_LE(ball.Square.bottom, c.height);
+                // Painted on the screen, not only laid out.
+                EXPECT_NE(stop.lastFrame[size_t(ball.CentreY) * c.width + ball.CentreX], desktopColour)
+                    << "line " << l << " ball " << b;
+            }
+    }
+}
+
+// The saver's own full screen keeps the chosen size, as it always has:
+// only hack mode fits the grid to its window.
+TEST_F(HackModeTest, SaverModeKeepsTheChosenSize) {
+    Prepare(725, 410);
+    SetKey("Lines", "5");
+    SetKey("BallSize", "1");
+    SetKey("Dropper", "0");
+    StartSaver();
+    EXPECT_EQ(Settings.BallPixels, 100);
+    EXPECT_EQ(Settings.BallSize, 1);
+}

@@ -26,9 +26,21 @@ for file in \
     share/icons/hicolor/32x32/apps/kelvora.png \
     share/icons/hicolor/48x48/apps/kelvora.png \
     share/icons/hicolor/256x256/apps/kelvora.png \
-    share/man/man6/kelvora.6.gz; do
+    share/man/man6/kelvora.6.gz \
+    share/doc/kelvora/copyright; do
     [ -e "$prefix/$file" ] || fail "$file is missing"
 done
+# The Debian changelog and lintian's notes belong to the package only.
+for file in share/doc/kelvora/changelog.Debian.gz share/lintian; do
+    [ ! -e "$prefix/$file" ] || fail "a plain install has $file"
+done
+# The licence, in Debian's machine-readable form, with the whole text.
+copyright="$prefix/share/doc/kelvora/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+grep -q '^Copyright: [0-9]\{4\} The Kelvora developers$' "$copyright" || fail "the copyright file names no holder"
+grep -q '^ SOFTWARE\.$' "$copyright" || fail "the copyright file lacks the licence's end"
 
 # The hack is a relative link to the program, so the tree may move.
 hack="$prefix/libexec/xscreensaver/kelvora"
@@ -174,6 +186,7 @@ if command -v man >/dev/null; then
         fail "man -l failed"
     [ -z "$warnings" ] || fail "man warns about the page: $warnings"
 fi
-text=$(gzip -dc "$page") || fail "the page does not unpack"
-grep -q "kelvora ${KELVORA_VERSION:-}" <<<"$text" || fail "the page does not carry the version"
+th=$(gzip -dc "$page" | grep '^\.TH ')
+[ "$th" = ".TH KELVORA 6 \"${KELVORA_RELEASE_DATE:-}\" \"kelvora ${KELVORA_VERSION:-}\" \"Games\"" ] ||
+    fail "the page's title line is $th"
 echo "install: every file in place under $prefix"

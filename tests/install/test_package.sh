@@ -29,7 +29,10 @@ for file in \
     ./usr/share/icons/hicolor/32x32/apps/kelvora.png \
     ./usr/share/icons/hicolor/48x48/apps/kelvora.png \
     ./usr/share/icons/hicolor/256x256/apps/kelvora.png \
-    ./usr/share/man/man6/kelvora.6.gz; do
+    ./usr/share/man/man6/kelvora.6.gz \
+    ./usr/share/doc/kelvora/copyright \
+    ./usr/share/doc/kelvora/changelog.Debian.gz \
+    ./usr/share/lintian/overrides/kelvora; do
     grep -q " $file\( \|$\)" <<<"$contents" || fail "the package lacks $file"
 done
 grep -q " ./usr/lib/\([^ ]*/\)\?kelvora/kelvora-sdl.so$" <<<"$contents" ||
@@ -43,10 +46,26 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libfreetype6 libfontconfig1 libx11 fonts-liberation; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# Depends names the libraries of every ELF file the package holds, as
+# dpkg-shlibdeps finds them in the packaged files themselves.
+dpkg-deb -x "$deb" "$out/root"
+elves=()
+while IFS= read -r -d '' file; do
+    [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] && elves+=("$file")
+done < <(find "$out/root" -type f -print0)
+[ ${#elves[@]} -ge 2 ] || fail "the package holds ${#elves[@]} ELF files"
+mkdir -p "$out/shlibs/debian"
+: >"$out/shlibs/debian/control"
+wanted=$(cd "$out/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null) ||
+    fail "dpkg-shlibdeps failed on the packaged files"
+while IFS= read -r dependency; do
+    dependency=$(sed 's/^ *//; s/ *$//' <<<"$dependency")
+    [ -z "$dependency" ] || grep -qF -- "$dependency" <<<"$depends" ||
+        fail "Depends lacks $dependency: $depends"
+done < <(sed 's/^shlibs:Depends=//' <<<"$wanted" | tr ',' '\n')
 # The packaged program finds the packaged module under its own prefix (the
 # package's /usr is not the build's): without a display, the failure is the
 # display's, not the module's.
-dpkg-deb -x "$deb" "$out/root"
 status=0
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$out/root/usr/bin/kelvora" 2>&1 >/dev/null) ||
     status=$?
@@ -55,6 +74,32 @@ case $status:$message in
     *) fail "the packaged program without a display ended with $status: $message" ;;
 esac
 [ "$(dpkg-deb -f "$deb" Package)" = kelvora ] || fail "the package is not named kelvora"
-[ "$(dpkg-deb -f "$deb" Version)" = "${KELVORA_VERSION:-}" ] ||
+# The program's version, with the package's Debian revision.
+[ "$(dpkg-deb -f "$deb" Version)" = "${KELVORA_PACKAGE_VERSION:-}" ] ||
     fail "the package's version is $(dpkg-deb -f "$deb" Version)"
+case ${KELVORA_PACKAGE_VERSION:-} in "${KELVORA_VERSION:-}"-*) ;;
+    *) fail "the package's version ${KELVORA_PACKAGE_VERSION:-} is not ${KELVORA_VERSION:-} with a revision" ;;
+esac
+# The changelog's first entry is this version, and carries the maintainer.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+changelog=$(gzip -dc "$out/root/usr/share/doc/kelvora/changelog.Debian.gz")
+head -n 1 <<<"$changelog" | grep -q "^kelvora (${KELVORA_PACKAGE_VERSION:-}) " ||
+    fail "the changelog starts: $(head -n 1 <<<"$changelog")"
+grep -qF -- " -- $maintainer  " <<<"$changelog" || fail "the changelog is not signed by $maintainer"
+# No maintainer script: the SDL module is the program's own, and needs no
+# ldconfig.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm|preinst|prerm' || true)
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
+# Stripped of the compilers' notes, and hardened.
+for binary in usr/bin/kelvora usr/lib/kelvora/kelvora-sdl.so; do
+    sections=$(readelf -SW "$out/root/$binary")
+    if grep -qE ' \.comment | \.note ' <<<"$sections"; then fail "$binary keeps .comment or .note"; fi
+    dynamic=$(readelf -dW "$out/root/$binary")
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "$binary is not bound at start"
+    grep -q 'GNU_RELRO' <<<"$(readelf -lW "$out/root/$binary")" || fail "$binary has no RELRO"
+done
+grep -q 'Flags:.*PIE' <<<"$(readelf -dW "$out/root/usr/bin/kelvora")" || fail "the program is not PIE"
+symbols=$(readelf --dyn-syms -W "$out/root/usr/bin/kelvora")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+grep -q '_chk@' <<<"$symbols" || fail "the program calls no checked (fortified) function"
 echo "package: $(basename "$deb"), Depends: $depends"
