@@ -114,6 +114,13 @@ public:
                              ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
                          }});
     }
+    // The program asked to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT, a
+    // driver's close), whatever is open.
+    void Terminate() {
+        backend::Event e;
+        e.kind = backend::EventKind::Terminate;
+        steps.push_back({{e}, nullptr});
+    }
     // Code run when the dialogs next wait for input: checks, snapshots.
     void Then(std::function<void()> check) { steps.push_back({{}, std::move(check)}); }
 
