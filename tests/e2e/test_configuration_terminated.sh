@@ -1,0 +1,73 @@
+# The configuration asked to end by a signal while it shows the information
+# page (which only its OK closes), and while the Demoraliser options' system
+# menu is open: it is gone within 5 s, with status 1, every window closed
+# and control.ini as it was.
+source "$(dirname "$0")/lib.sh" "$@"
+
+CONFIGURE="Kelvora - Screen Saver V1.4"
+OPTIONS="Kelvora - The Demoraliser"
+INFORMATION="Kelvora - Information"
+SHOTS="$(dirname "$KELVORA")/test-output/e2e"
+mkdir -p "$SHOTS"
+
+# The windows the program shows, by the process id set on them.
+shown() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort || true; }
+wait_shown() {
+    local pid=$1 want=$2 end=$((SECONDS + 10))
+    until [ "$(shown "$pid" | wc -l)" -eq "$want" ]; do
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "$want windows expected, $(shown "$pid" | wc -l) shown"
+        sleep 0.05
+    done
+}
+# Keys to a window: without a window manager nobody gives it the focus.
+keys_to() {
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
+    e2e_key "$@"
+}
+# Ends the run with the signal and checks what is left.
+expect_ended_by() {
+    local pid=$1 signal=$2 what=$3
+    kill -"$signal" "$pid"
+    e2e_wait_exit "$pid" 5
+    [ "$E2E_STATUS" = 1 ] || e2e_fail "$what: SIG$signal ended it with status $E2E_STATUS, not 1"
+    cmp -s "$E2E_INI" "$E2E_TMP/before.ini" || e2e_fail "$what: SIG$signal changed control.ini"
+    for title in "$CONFIGURE" "$OPTIONS" "$INFORMATION"; do
+        if xdotool search --name "^${title}\$" >/dev/null 2>&1; then
+            e2e_fail "$what: '$title' still shown after SIG$signal"
+        fi
+    done
+}
+
+e2e_start_x 800 600
+e2e_set_desktop
+e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Balls=12 TotaliserCost=2.00
+cp "$E2E_INI" "$E2E_TMP/before.ini"
+
+# --- the information page ----------------------------------------------------
+for signal in TERM HUP INT QUIT; do
+    e2e_start "info-$signal" "$KELVORA"
+    pid=$E2E_PID
+    main=$(e2e_wait_window "$CONFIGURE")
+    keys_to "$main" alt+d alt+i
+    info=$(e2e_wait_window "$INFORMATION")
+    wait_shown "$pid" 2
+    # Escape does not close the page; the signal does.
+    keys_to "$info" Escape
+    [ "$signal" = TERM ] && e2e_shot "$SHOTS/terminated-information.png"
+    xdotool search --name "^${INFORMATION}\$" >/dev/null || e2e_fail "Escape closed the information page"
+    expect_ended_by "$pid" "$signal" "the information page"
+done
+
+# --- a system menu open ------------------------------------------------------
+e2e_start menu "$KELVORA"
+pid=$E2E_PID
+main=$(e2e_wait_window "$CONFIGURE")
+keys_to "$main" alt+o
+options=$(e2e_wait_window "$OPTIONS")
+wait_shown "$pid" 2
+keys_to "$options" 9 alt+space
+wait_shown "$pid" 3
+e2e_shot "$SHOTS/terminated-system-menu.png"
+expect_ended_by "$pid" TERM "the system menu"
