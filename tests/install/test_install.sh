@@ -46,8 +46,10 @@ version=$("$hack" --version) || fail "the installed program does not run"
 module=$(cd "$prefix" && find . -path '*/kelvora/kelvora-sdl.so' | sed 's|^\./||')
 [ -n "$module" ] || fail "the SDL module kelvora-sdl.so is missing"
 case $module in lib*/kelvora/kelvora-sdl.so) ;; *) fail "the SDL module is at $module" ;; esac
-if ldd "$prefix/bin/kelvora" | grep -q libSDL2; then fail "bin/kelvora links SDL"; fi
-ldd "$prefix/$module" | grep -q libSDL2 || fail "the SDL module does not link SDL"
+# grep reads to the end (no -q): a writer cut short by an early exit would
+# fail the pipeline under pipefail.
+if ldd "$prefix/bin/kelvora" | grep libSDL2 >/dev/null; then fail "bin/kelvora links SDL"; fi
+ldd "$prefix/$module" | grep libSDL2 >/dev/null || fail "the SDL module does not link SDL"
 # With no display the configuration's dialog cannot open, but its module
 # loads: the failure is the display's.
 dialog_without_display() {
@@ -133,5 +135,5 @@ if command -v man >/dev/null; then
         fail "man -l failed"
     [ -z "$warnings" ] || fail "man warns about the page: $warnings"
 fi
-gzip -dc "$page" | grep -q "kelvora ${KELVORA_VERSION:-}" || fail "the page does not carry the version"
+gzip -dc "$page" | grep "kelvora ${KELVORA_VERSION:-}" >/dev/null || fail "the page does not carry the version"
 echo "install: every file in place under $prefix"
