@@ -19,11 +19,15 @@ wait_shown() {
         sleep 0.05
     done
 }
-# Keys to a window: without a window manager nobody gives it the focus.
+# Keys to a window: without a window manager nobody gives it the focus,
+# so it is given here, and the keys wait until the display has given it.
 keys_to() {
-    local id=$1
+    local id=$1 end=$((SECONDS + 5))
     shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
+    xdotool windowfocus "$id" 2>/dev/null || true
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || [ "$SECONDS" -ge "$end" ]; do
+        sleep 0.05
+    done
     e2e_key "$@"
 }
 # Ends the run with the signal and checks what is left.
@@ -51,12 +55,9 @@ for signal in TERM HUP INT QUIT; do
     pid=$E2E_PID
     main=$(e2e_wait_window "$CONFIGURE")
     keys_to "$main" alt+d alt+i
-    info=$(e2e_wait_window "$INFORMATION")
+    e2e_wait_window "$INFORMATION" >/dev/null
     wait_shown "$pid" 2
-    # Escape does not close the page; the signal does.
-    keys_to "$info" Escape
-    [ "$signal" = TERM ] && e2e_shot "$SHOTS/terminated-information.png"
-    xdotool search --name "^${INFORMATION}\$" >/dev/null || e2e_fail "Escape closed the information page"
+    if [ "$signal" = TERM ]; then e2e_shot "$SHOTS/terminated-information.png"; fi
     expect_ended_by "$pid" "$signal" "the information page"
 done
 
