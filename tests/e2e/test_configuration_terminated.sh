@@ -10,12 +10,15 @@ INFORMATION="Kelvora - Information"
 SHOTS="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$SHOTS"
 
-# The windows the program shows, by the process id set on them.
-shown() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort || true; }
+# How many windows the program shows: the screen's shown top-level windows
+# (menus and lists among them, with or without a title), less those of the
+# empty screen.  Whichever backend draws them, only the program has any.
+visible() { xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | wc -l; }
+shown() { echo $(($(visible) - EMPTY_SCREEN)); }
 wait_shown() {
-    local pid=$1 want=$2 end=$((SECONDS + 10))
-    until [ "$(shown "$pid" | wc -l)" -eq "$want" ]; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "$want windows expected, $(shown "$pid" | wc -l) shown"
+    local want=$1 end=$((SECONDS + 10))
+    until [ "$(shown)" -eq "$want" ]; do
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "$want windows expected, $(shown) shown"
         sleep 0.05
     done
 }
@@ -37,15 +40,12 @@ expect_ended_by() {
     e2e_wait_exit "$pid" 5
     [ "$E2E_STATUS" = 1 ] || e2e_fail "$what: SIG$signal ended it with status $E2E_STATUS, not 1"
     cmp -s "$E2E_INI" "$E2E_TMP/before.ini" || e2e_fail "$what: SIG$signal changed control.ini"
-    for title in "$CONFIGURE" "$OPTIONS" "$INFORMATION"; do
-        if xdotool search --name "^${title}\$" >/dev/null 2>&1; then
-            e2e_fail "$what: '$title' still shown after SIG$signal"
-        fi
-    done
+    [ "$(shown)" -eq 0 ] || e2e_fail "$what: $(shown) windows still shown after SIG$signal"
 }
 
 e2e_start_x 800 600
 e2e_set_desktop
+EMPTY_SCREEN=$(visible)
 e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Balls=12 TotaliserCost=2.00
 cp "$E2E_INI" "$E2E_TMP/before.ini"
 
@@ -56,7 +56,7 @@ for signal in TERM HUP INT QUIT; do
     main=$(e2e_wait_window "$CONFIGURE")
     keys_to "$main" alt+d alt+i
     e2e_wait_window "$INFORMATION" >/dev/null
-    wait_shown "$pid" 2
+    wait_shown 2
     if [ "$signal" = TERM ]; then e2e_shot "$SHOTS/terminated-information.png"; fi
     expect_ended_by "$pid" "$signal" "the information page"
 done
@@ -67,8 +67,8 @@ pid=$E2E_PID
 main=$(e2e_wait_window "$CONFIGURE")
 keys_to "$main" alt+o
 options=$(e2e_wait_window "$OPTIONS")
-wait_shown "$pid" 2
+wait_shown 2
 keys_to "$options" 9 alt+space
-wait_shown "$pid" 3
+wait_shown 3
 e2e_shot "$SHOTS/terminated-system-menu.png"
 expect_ended_by "$pid" TERM "the system menu"
