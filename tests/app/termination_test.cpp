@@ -162,11 +162,14 @@ TEST_F(TerminationTest, ATerminationEndsTheConfigurationInEveryStateAsCancelWoul
         SetKey("Lines", "2");  // a file to keep, whatever the case stores
         for (const auto& [key, value] : c.ini) SetKey(key, value);
         int windows = GetUserLiveCounts().windows;
+        const std::string start = FileText(path);
         std::string before;
         c.reach(this);
         Then([&] {
             EXPECT_TRUE(c.reached(this)) << c.state << ": not reached";
             before = FileText(path);
+            // Only OK writes on the way; it stops at its message box.
+            if (before != start) EXPECT_STREQ(c.state, "a message box of OK");
         });
         Terminate();
         int code = RunModule("");
