@@ -11,13 +11,18 @@
 //   wait MS             advance virtual time, delivering what falls due
 //   move X Y            move the cursor there
 //   click X Y [left|right|middle]   press and release there
-//   press KEY           key down and up; chords such as Alt+F4
+//   press KEY           key down and up; chords such as Alt+F4 or
+//                       Shift+Home.  Keys: A-Z, 0-9, F1-F12, Enter, Escape,
+//                       Tab, Space, Backspace, Shift, Ctrl, Alt, Left,
+//                       Right, Up, Down, Home, End, Delete (Del), Insert
+//                       (Ins), PageUp (PgUp), PageDown (PgDn)
 //   type TEXT           typed characters
 //   snapshot FILE.png   the screen as it is now
 //   expect-running      fail unless the module is running
 //   expect-exit CODE    fail unless the module has exited with CODE
 // Exit status: the module's exit code; 0 when the script ended with it still
-// running (it is then closed as by SIGTERM); 125 on a script error.
+// running (it is then closed as by SIGTERM); 125 on a script error, and
+// when the module has not ended 10 s of virtual time after that close.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "platform/testing/harness.h"
+#include "platform/testing/key_names.h"
 #include "platform/image/png.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"
@@ -40,6 +46,9 @@ namespace {
 
 using script::Command;
 
+// How long, in virtual time, the module has to end after the close.
+constexpr uint64_t kCloseLimitMs = 10000;
+
 struct Driver {
     std::string scriptName;
     std::vector<Command> commands;
@@ -48,6 +57,7 @@ struct Driver {
     bool waiting = false;
     uint64_t waitUntil = 0;
     bool terminateSent = false;
+    uint64_t terminateAt = 0;  // virtual time of the close
     int lastLine = 0;
 };
 
@@ -74,47 +84,6 @@ long long IntArg(const Driver& d, const Command& c, size_t i) {
 void ExpectArgs(const Driver& d, const Command& c, size_t min, size_t max) {
     if (c.args.size() < min || c.args.size() > max)
         Fail(d, c.line, "wrong number of arguments to '" + c.verb + "'");
-}
-
-// A key by name: its virtual-key code and the character it types, if any.
-bool KeyByName(std::string name, int* vk, char* text) {
-    *text = 0;
-    std::string upper;
-    for (char ch : name) upper += (char)toupper((unsigned char)ch);
-    if (upper.size() == 1 && isalpha((unsigned char)upper[0])) {
-        *vk = upper[0];
-        *text = (char)tolower((unsigned char)upper[0]);
-        return true;
-    }
-    if (upper.size() == 1 && isdigit((unsigned char)upper[0])) {
-        *vk = upper[0];
-        *text = upper[0];
-        return true;
-    }
-    if (upper.size() >= 2 && upper[0] == 'F') {
-        long long n;
-        if (ParseInt(upper.substr(1), &n) && n >= 1 && n <= 12) {
-            *vk = VK_F1 + (int)n - 1;
-            return true;
-        }
-    }
-    static const struct {
-        const char* name;
-        int vk;
-        char text;
-    } named[] = {
-        {"ENTER", VK_RETURN, '\r'}, {"ESCAPE", VK_ESCAPE, 27}, {"TAB", VK_TAB, '\t'},
-        {"SPACE", VK_SPACE, ' '},   {"BACKSPACE", VK_BACK, 8}, {"SHIFT", VK_SHIFT, 0},
-        {"CTRL", VK_CONTROL, 0},    {"ALT", VK_MENU, 0},       {"LEFT", VK_LEFT, 0},
-        {"RIGHT", VK_RIGHT, 0},     {"UP", VK_UP, 0},          {"DOWN", VK_DOWN, 0},
-    };
-    for (const auto& k : named)
-        if (upper == k.name) {
-            *vk = k.vk;
-            *text = k.text;
-            return true;
-        }
-    return false;
 }
 
 backend::Event KeyEvent(backend::EventKind kind, int vk) {
@@ -146,7 +115,7 @@ void QueuePress(Driver& d, const Command& c) {
     for (const std::string& p : parts) {
         int vk;
         char t;
-        if (!KeyByName(p, &vk, &t)) Fail(d, c.line, "unknown key '" + p + "'");
+        if (!headless::KeyByName(p, &vk, &t)) Fail(d, c.line, "unknown key '" + p + "'");
         keys.push_back(vk);
         text = t;
     }
@@ -202,12 +171,16 @@ bool OnWait(uint64_t deadline, backend::Event* event, void* context) {
         if (d.next >= d.commands.size()) {
             if (!d.terminateSent) {
                 d.terminateSent = true;
+                d.terminateAt = headless::Now();
                 event->kind = backend::EventKind::Terminate;
                 return true;
             }
-            if (deadline == backend::kNoDeadline)
+            // A module that waits for input, or goes on past the limit
+            // (its timers still running), will not end by itself.
+            uint64_t limit = d.terminateAt + kCloseLimitMs;
+            if (deadline == backend::kNoDeadline || headless::Now() >= limit)
                 Fail(d, d.lastLine, "the module did not end when it was asked to close");
-            headless::AdvanceClockTo(deadline);
+            headless::AdvanceClockTo(deadline < limit ? deadline : limit);
             return false;
         }
         const Command& c = d.commands[d.next++];

@@ -475,15 +475,18 @@ static void OnExposed(backend::SurfaceId surface) {
 
 // --- the events -------------------------------------------------------------
 
+// The program is asked to end: every top-level window is asked to close,
+// as its Close would, and then the program to quit.  The quit comes after
+// the closes (posted messages go first), so that a window that closes
+// does its work first; it ends whatever loop is running then (a modal
+// dialog's, a menu's, a keyboard move's), and each loop passes it on to
+// the loop outside it, so that a window that stays open against Close, or
+// a loop that waits for its own key, never holds the program.
 static void OnTerminate() {
     State& s = S();
     std::vector<HWND> windows = s.zorder;
-    if (windows.empty()) {
-        // Nobody to close: the loop itself ends.
-        PostQuitMessage(0);
-        return;
-    }
     for (HWND h : windows) PostMessage(h, WM_CLOSE, 0, 0);
+    PostQuitMessage(0);
 }
 
 void HandleEvent(const backend::Event& e) {

@@ -122,6 +122,13 @@ public:
         e.y = y;
         steps.push_back({{e}, nullptr});
     }
+    // The program asked to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT, a
+    // driver's close), whatever is open.
+    void Terminate() {
+        backend::Event e;
+        e.kind = backend::EventKind::Terminate;
+        steps.push_back({{e}, nullptr});
+    }
     // Code run when the dialogs next wait for input: checks, snapshots.
     void Then(std::function<void()> check) { steps.push_back({{}, std::move(check)}); }
     // Time going by with no input: the loops run every timer that falls due.

@@ -289,7 +289,10 @@ TEST_F(InputTest, ActivationFollowsTheDisplaysFocus) {
               (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
 }
 
-TEST_F(InputTest, TerminateAsksEveryTopLevelWindowToClose) {
+// ... and then the program to quit, once the closes are done (the loop
+// stops at the quit): the quit ends any nested loop (a menu's, a modal
+// dialog's) as well as the outermost, whatever a window does with Close.
+TEST_F(InputTest, TerminateAsksEveryTopLevelWindowToCloseAndThenQuits) {
     HWND a = Popup(0, 0, 10, 10);
     HWND b = Popup(20, 0, 10, 10, 0);
     HWND stubborn = Popup(40, 0, 10, 10, 0);
@@ -298,7 +301,9 @@ TEST_F(InputTest, TerminateAsksEveryTopLevelWindowToClose) {
         return std::nullopt;
     };
     Simple(EventKind::Terminate);
-    Pump();
+    int code = -1;
+    EXPECT_FALSE(headless::RunFor(0, &code)) << "no quit";
+    EXPECT_EQ(code, 0);
     EXPECT_FALSE(IsWindow(a));
     EXPECT_FALSE(IsWindow(b));
     EXPECT_TRUE(IsWindow(stubborn));

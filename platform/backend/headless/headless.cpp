@@ -106,11 +106,14 @@ bool Open(int* width, int* height, char*, size_t) {
 bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
     Screen& h = H();
     ++h.desktopGrabs;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[size_t(y) * size_t(stride) + size_t(x)] =
-                (x < h.width && y < h.height) ? h.desktop[size_t(y) * size_t(h.width) + size_t(x)]
-                                              : 0;
+    // Row by row: the layer grabs the whole screen at every start.
+    int inside = std::clamp(width, 0, h.width);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(stride);
+        int copied = y < h.height ? inside : 0;
+        if (copied) std::memcpy(row, &h.desktop[size_t(y) * size_t(h.width)], size_t(copied) * 4);
+        std::fill(row + copied, row + width, 0u);
+    }
     return true;
 }
 
@@ -348,8 +351,13 @@ void Reset(int width, int height) {
     Screen& h = H();
     h.width = std::clamp(width, 1, 32767);
     h.height = std::clamp(height, 1, 32767);
-    h.pixels.assign(size_t(h.width) * size_t(h.height), 0);
-    h.desktop.assign(h.pixels.size(), 0);
+    // Cleared with memset: a reset at every test (and every fuzz input)
+    // should not cost a loop over the screen.
+    size_t count = size_t(h.width) * size_t(h.height);
+    h.pixels.resize(count);
+    h.desktop.resize(count);
+    std::memset(h.pixels.data(), 0, count * sizeof(uint32_t));
+    std::memset(h.desktop.data(), 0, count * sizeof(uint32_t));
     h.surfaces.clear();
     h.nextId = 1;
     h.clock = 0;
