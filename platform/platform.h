@@ -327,7 +327,9 @@ struct PAINTSTRUCT {
 #define GW_OWNER 4
 #define GW_CHILD 5
 
-// System metrics.
+// System metrics.  The sizes are those of a 96-dpi screen grown with the
+// display's resolution (rounded to whole pixels, never under one; the icon
+// by a whole factor).
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
@@ -836,7 +838,9 @@ int EnableMenuItem(HMENU menu, UINT id, UINT enable);
 // MF_ state of an item (MF_GRAYED etc.), -1 when there is no such item.
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 
-// Icons are 32 x 32.  DrawIcon paints one with its transparent parts left.
+// Icons are pictures of 32 x 32 pixels, shown at SM_CXICON x SM_CYICON: each
+// of their pixels is a square of the whole factor at or below the display's
+// dpi / 96.  DrawIcon paints one with its transparent parts left.
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // Text layout in the selected font.  "&x" underlines x (and "&&" is one

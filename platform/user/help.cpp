@@ -17,17 +17,19 @@
 #include <string>
 
 #include "platform/common/module.h"
+#include "platform/user/controls/controls.h"
 #include "platform/platform.h"
 
 namespace {
 
 const char kHelpClass[] = "KelvoraHelpWindow";
-const int kMargin = 10;          // around the text, in pixels
-const int kButtonWidth = 75;
-const int kButtonHeight = 23;
+// Lengths in pixels of a 96-dpi screen, grown with the display's.
+int Margin() { return user::detail::Scaled(10); }  // around the text
+int ButtonWidth() { return user::detail::Scaled(75); }
+int ButtonHeight() { return user::detail::Scaled(23); }
 const int kLineChars = 72;       // the text's width, in average characters
 const int kScrollLines = 3;      // one arrow key
-const int kBarWidth = 8;         // the scroll bar beside a text too long to show
+int BarWidth() { return user::detail::Scaled(8); }  // beside a text too long to show
 
 struct HelpState {
     HWND window = nullptr;
@@ -97,8 +99,8 @@ RECT ButtonRect(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     RECT r;
-    SetRect(&r, (client.right - kButtonWidth) / 2, client.bottom - kMargin - kButtonHeight,
-            (client.right + kButtonWidth) / 2, client.bottom - kMargin);
+    SetRect(&r, (client.right - ButtonWidth()) / 2, client.bottom - Margin() - ButtonHeight(),
+            (client.right + ButtonWidth()) / 2, client.bottom - Margin());
     return r;
 }
 
@@ -107,24 +109,24 @@ RECT TextRect(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     RECT r;
-    SetRect(&r, kMargin, kMargin, client.right - kMargin,
-            client.bottom - 2 * kMargin - kButtonHeight);
+    SetRect(&r, Margin(), Margin(), client.right - Margin(),
+            client.bottom - 2 * Margin() - ButtonHeight());
     return r;
 }
 
 // The width the text is wrapped to: the view's, less the bar when it shows.
 int TextWidth(HWND window, bool scrolls) {
     RECT view = TextRect(window);
-    return view.right - view.left - (scrolls ? kBarWidth + 6 : 0);
+    return view.right - view.left - (scrolls ? BarWidth() + user::detail::Scaled(6) : 0);
 }
 
 // The bar's track and the thumb inside it, in client coordinates.
 void BarRects(HWND window, RECT* track, RECT* thumb) {
     RECT view = TextRect(window);
-    SetRect(track, view.right - kBarWidth, view.top, view.right, view.bottom);
+    SetRect(track, view.right - BarWidth(), view.top, view.right, view.bottom);
     int height = view.bottom - view.top;
     int total = std::max(1, H().textHeight);
-    int length = std::max(kBarWidth, height * height / total);
+    int length = std::max(BarWidth(), height * height / total);
     int range = std::max(1, H().textHeight - height);
     int top = view.top + (height - length) * H().scroll / range;
     SetRect(thumb, track->left, top, track->right, top + length);
@@ -152,14 +154,15 @@ void PaintButton(HDC dc, RECT r, bool pressed) {
     HBRUSH light = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
     HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     // The default button's heavier black border, as in dialogs.
+    const int e = user::detail::Scaled(1);
     RECT edge = r;
     FillRect(dc, &edge, black);
-    InflateRectBy(&edge, -2);
+    InflateRectBy(&edge, -2 * e);
     FillRect(dc, &edge, face);
-    RECT top = {edge.left, edge.top, edge.right, int16_t(edge.top + 1)};
-    RECT left = {edge.left, edge.top, int16_t(edge.left + 1), edge.bottom};
-    RECT bottom = {edge.left, int16_t(edge.bottom - 1), edge.right, edge.bottom};
-    RECT right = {int16_t(edge.right - 1), edge.top, edge.right, edge.bottom};
+    RECT top = {edge.left, edge.top, edge.right, int16_t(edge.top + e)};
+    RECT left = {edge.left, edge.top, int16_t(edge.left + e), edge.bottom};
+    RECT bottom = {edge.left, int16_t(edge.bottom - e), edge.right, edge.bottom};
+    RECT right = {int16_t(edge.right - e), edge.top, edge.right, edge.bottom};
     FillRect(dc, &top, pressed ? shadow : light);
     FillRect(dc, &left, pressed ? shadow : light);
     if (!pressed) {
@@ -171,7 +174,7 @@ void PaintButton(HDC dc, RECT r, bool pressed) {
     DeleteObject(shadow);
 
     RECT label = r;
-    if (pressed) OffsetRect(&label, 1, 1);
+    if (pressed) OffsetRect(&label, e, e);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawText(dc, "&Close", -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -190,7 +193,7 @@ void Paint(HWND window) {
     RECT view = TextRect(window);
     HBRUSH paper = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     RECT paperRect = view;
-    InflateRectBy(&paperRect, 4);
+    InflateRectBy(&paperRect, user::detail::Scaled(4));
     FillRect(dc, &paperRect, paper);
     DeleteObject(paper);
 
@@ -359,12 +362,12 @@ void ShowTopic(const std::string& title, const std::string& text) {
     int frameY = (outer.bottom - outer.top) - inner.bottom;
 
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    int clientW = std::min(kLineChars * std::max(1, metrics.tmAveCharWidth) + 2 * kMargin,
+    int clientW = std::min(kLineChars * std::max(1, metrics.tmAveCharWidth) + 2 * Margin(),
                            screenW * 3 / 4 - frameX);
     MoveWindow(window, outer.left, outer.top, clientW + frameX, 200, FALSE);
     h.scrolls = false;
     h.textHeight = MeasureText(window, TextWidth(window, false));
-    int clientH = std::min(h.textHeight + 3 * kMargin + kButtonHeight + 1,
+    int clientH = std::min(h.textHeight + 3 * Margin() + ButtonHeight() + 1,
                            screenH * 7 / 8 - frameY);
     int width = clientW + frameX, height = clientH + frameY;
     MoveWindow(window, (screenW - width) / 2, (screenH - height) / 2, width, height, FALSE);
@@ -408,7 +411,8 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
         wc.hCursor = LoadCursor(0, IDC_ARROW);
         wc.lpszClassName = kHelpClass;
         RegisterClass(&wc);
-        h.font = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+        h.font = CreateFont(-user::detail::Scaled(13), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
+                            "MS Sans Serif");
         h.window = CreateWindowEx(0, kHelpClass, "Help", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
                                   0, 0, 400, 200, 0, 0, 0, nullptr);
         if (!h.window) {

@@ -1,9 +1,11 @@
 // Icons: DrawIcon, and the pictures behind the icon handles.  The module's
 // icons come from its resource tables; the system's (the application,
 // stop, question, exclamation and information icons) are drawn here once,
-// from discs, triangles and small glyph masks, in a flat 16-colour style.
+// from discs, an octagon, triangles and small glyph masks, in a flat
+// 16-colour style.
 // Icon handles themselves are made by the module look-ups of
 // platform/common, which LoadIcon hands out.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,16 +65,30 @@ Picture Application() {
     return p;
 }
 
-// Stop: a red disc with a white cross.
+// Stop: a red octagon, outlined in black, with a white "STOP" across it.
 Picture Hand() {
+    // The letters, 5 x 7 each, a column apart.
+    static const char* const kStop[] = {
+        ".###..#####..###..####.",
+        "#...#...#...#...#.#...#",
+        "#.......#...#...#.#...#",
+        ".###....#...#...#.####.",
+        "....#...#...#...#.#....",
+        "#...#...#...#...#.#....",
+        ".###....#....###..#....",
+    };
     Picture p;
-    p.Disc(16, 16, 15, kRedPx, kBlackPx);
+    // The octagon's eight sides as distances from its centre; a pixel near
+    // a side is the outline.
+    const double apothem = 15.5;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            double u = x + 0.5 - 16, v = y + 0.5 - 16;
-            if (std::hypot(u, v) > 9) continue;
-            if (std::fabs(u - v) < 2.3 || std::fabs(u + v) < 2.3) p.Set(x, y, kWhitePx);
+            double u = std::fabs(x + 0.5 - 16), v = std::fabs(y + 0.5 - 16);
+            double side = apothem - std::max({u, v, (u + v) / std::sqrt(2.0)});
+            if (side < 0) continue;
+            p.Set(x, y, side < 1 ? kBlackPx : kRedPx);
         }
+    p.Mask(kStop, 7, 5, 13, 1, kWhitePx);
     return p;
 }
 
@@ -155,11 +171,16 @@ bool IconPixels(HICON icon, uint32_t pixels[kSize * kSize]) {
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
     uint32_t px[kSize * kSize];
     if (!dc || !user::detail::IconPixels(icon, px)) return FALSE;
+    // Each pixel of the picture is k x k pixels of the screen.
+    const int k = user::detail::PictureScale();
     for (int row = 0; row < kSize; ++row)
         for (int col = 0; col < kSize; ++col) {
             uint32_t p = px[row * kSize + col];
             if (!(p >> 24)) continue;
-            SetPixel(dc, x + col, y + row, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            COLORREF colour = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            for (int dy = 0; dy < k; ++dy)
+                for (int dx = 0; dx < k; ++dx)
+                    SetPixel(dc, x + col * k + dx, y + row * k + dy, colour);
         }
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/controls/controls.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_private.h"
 
@@ -65,11 +66,11 @@ static bool HasFrame(const Window* w) {
     return !(w->style & WS_CHILD) && !w->desktop && FrameWidth(w->style, w->exStyle) > 0;
 }
 
-// The caption bar (without its bottom line) and the system-menu box, in
-// window coordinates.
+// The caption bar (without its bottom line, one edge thick) and the
+// system-menu box, in window coordinates.
 static Box CaptionBar(const Window* w) {
     int f = FrameWidth(w->style, w->exStyle);
-    return Box{f, f, w->rect.Width() - f, f + GetSystemMetrics(SM_CYCAPTION) - 1};
+    return Box{f, f, w->rect.Width() - f, f + GetSystemMetrics(SM_CYCAPTION) - Scaled(1)};
 }
 static Box SystemMenuBox(const Window* w) {
     Box bar = CaptionBar(w);
@@ -85,13 +86,14 @@ static void Fill(HDC dc, const Box& b, COLORREF colour) {
     DeleteObject(brush);
 }
 
-// One ring of an edge: top and left in one colour, bottom and right in another.
-static void Ring(HDC dc, const Box& b, COLORREF topLeft, COLORREF bottomRight) {
+// One ring of an edge, `width` pixels thick: top and left in one colour,
+// bottom and right in another.
+static void Ring(HDC dc, const Box& b, COLORREF topLeft, COLORREF bottomRight, int width = 1) {
     if (b.Empty()) return;
-    Fill(dc, Box{b.left, b.top, b.right, b.top + 1}, topLeft);
-    Fill(dc, Box{b.left, b.top, b.left + 1, b.bottom}, topLeft);
-    Fill(dc, Box{b.left, b.bottom - 1, b.right, b.bottom}, bottomRight);
-    Fill(dc, Box{b.right - 1, b.top, b.right, b.bottom}, bottomRight);
+    Fill(dc, Box{b.left, b.top, b.right, b.top + width}, topLeft);
+    Fill(dc, Box{b.left, b.top, b.left + width, b.bottom}, topLeft);
+    Fill(dc, Box{b.left, b.bottom - width, b.right, b.bottom}, bottomRight);
+    Fill(dc, Box{b.right - width, b.top, b.right, b.bottom}, bottomRight);
 }
 
 static Box Inset(const Box& b, int by) { return Box{b.left + by, b.top + by, b.right - by, b.bottom - by}; }
@@ -99,27 +101,32 @@ static Box Inset(const Box& b, int by) { return Box{b.left + by, b.top + by, b.r
 static void PaintCaption(Window* w, HDC dc) {
     Box bar = CaptionBar(w);
     bool active = w->captionActive;
+    const int edge = Scaled(1);
     Fill(dc, bar, active ? ActiveCaptionColour() : InactiveCaptionColour());
     // The caption's bottom line belongs to it.
-    Fill(dc, Box{bar.left, bar.bottom, bar.right, bar.bottom + 1}, FrameColour());
+    Fill(dc, Box{bar.left, bar.bottom, bar.right, bar.bottom + edge}, FrameColour());
     Box textArea = bar;
     if (HasSystemMenuBox(w)) {
         Box box = SystemMenuBox(w);
         Fill(dc, box, FaceColour());
-        Fill(dc, Box{box.right - 1, box.top, box.right, box.bottom}, FrameColour());
-        // The box's mark: a raised bar across its middle.
-        int barWidth = std::max(3, (box.Width() - 1) * 2 / 3);
-        int left = box.left + (box.Width() - 1 - barWidth) / 2;
-        int top = box.top + box.Height() / 2 - 2;
-        Fill(dc, Box{left + 1, top + 1, left + barWidth + 1, top + 4}, ShadowColour());
-        Fill(dc, Box{left, top, left + barWidth, top + 3}, HighlightColour());
-        Ring(dc, Box{left, top, left + barWidth, top + 3}, HighlightColour(), FrameColour());
+        Fill(dc, Box{box.right - edge, box.top, box.right, box.bottom}, FrameColour());
+        // The box's mark: a raised bar across its middle, a picture that
+        // grows pixel for pixel.
+        const int k = PictureScale();
+        int inside = box.Width() - edge;
+        int barWidth = std::max(3, (inside / k) * 2 / 3) * k;
+        int left = box.left + (inside - barWidth) / 2;
+        int top = box.top + box.Height() / 2 - 2 * k;
+        Fill(dc, Box{left + k, top + k, left + barWidth + k, top + 4 * k}, ShadowColour());
+        Fill(dc, Box{left, top, left + barWidth, top + 3 * k}, HighlightColour());
+        Ring(dc, Box{left, top, left + barWidth, top + 3 * k}, HighlightColour(), FrameColour(), k);
         textArea.left = box.right;
     }
     if (w->text.empty() || textArea.Empty()) return;
+    SystemFont font;
     HDC textDc = MakeFrameDC(w, &textArea);
     if (!textDc) return;
-    SelectObject(textDc, GetStockObject(SYSTEM_FONT));
+    SelectObject(textDc, font.Get());
     SetBkMode(textDc, TRANSPARENT);
     SetTextColor(textDc, active ? ActiveCaptionTextColour() : InactiveCaptionTextColour());
     int n = int(w->text.size());
@@ -136,10 +143,12 @@ void PaintFrame(Window* w) {
     if (!dc) return;
     Box whole = SizeBox(w->rect.Width(), w->rect.Height());
     if (DialogFrame(w->style, w->exStyle)) {
+        // Two rings one edge thick each, the face colour for the rest.
         int f = FrameWidth(w->style, w->exStyle);
-        Ring(dc, whole, FaceColour(), FrameColour());
-        Ring(dc, Inset(whole, 1), HighlightColour(), ShadowColour());
-        for (int i = 2; i < f; ++i) Ring(dc, Inset(whole, i), FaceColour(), FaceColour());
+        int edge = Scaled(1);
+        Ring(dc, whole, FaceColour(), FrameColour(), edge);
+        Ring(dc, Inset(whole, edge), HighlightColour(), ShadowColour(), edge);
+        for (int i = 2 * edge; i < f; ++i) Ring(dc, Inset(whole, i), FaceColour(), FaceColour());
     } else {
         int f = FrameWidth(w->style, w->exStyle);
         for (int i = 0; i < f; ++i) Ring(dc, Inset(whole, i), FrameColour(), FrameColour());
@@ -160,7 +169,7 @@ LRESULT HitTest(Window* w, int screenX, int screenY) {
     if (HasCaption(w)) {
         if (HasSystemMenuBox(w) && SystemMenuBox(w).Contains(x, y)) return HTSYSMENU;
         Box bar = CaptionBar(w);
-        bar.bottom += 1;
+        bar.bottom += Scaled(1);
         if (bar.Contains(x, y)) return HTCAPTION;
     }
     return HTBORDER;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/user/controls/controls.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_private.h"
 
@@ -54,9 +55,10 @@ COLORREF MenuTextColour() { return GetSysColor(COLOR_MENUTEXT); }
 COLORREF GreyTextColour() { return GetSysColor(COLOR_GRAYTEXT); }
 COLORREF SelectionColour() { return GetSysColor(COLOR_HIGHLIGHT); }
 COLORREF SelectionTextColour() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
-constexpr int kItemPadding = 3;     // above and below an item's text
-constexpr int kTextLeft = 12;       // room for a check mark, as menus leave
-constexpr int kKeyGap = 24;         // between an item's text and its shortcut
+// Lengths of a 96-dpi screen, grown with the display's.
+int ItemPadding() { return Scaled(3); }  // above and below an item's text
+int TextLeft() { return Scaled(12); }    // room for a check mark, as menus leave
+int KeyGap() { return Scaled(24); }      // between an item's text and its shortcut
 constexpr const char* kMenuClass = "#sysmenu";
 
 // The menu being tracked (one at a time).
@@ -113,13 +115,14 @@ void DrawItemText(HDC dc, int x, int y, const char* text) {
 
 LRESULT MenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
+        SystemFont font;  // outlives the paint's device context
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         RECT r;
         GetClientRect(window, &r);
         Fill(dc, BoxOf(r), MenuFaceColour());
         if (tracking.menu && tracking.popup == window) {
-            SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            SelectObject(dc, font.Get());
             SetBkMode(dc, TRANSPARENT);
             int y = 0;
             for (size_t i = 0; i < tracking.menu->items.size(); ++i) {
@@ -130,10 +133,10 @@ LRESULT MenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 SetTextColor(dc, (item.state & kUnusable) ? GreyTextColour()
                                  : selected              ? SelectionTextColour()
                                                          : MenuTextColour());
-                DrawItemText(dc, kTextLeft, y + kItemPadding, item.text);
+                DrawItemText(dc, TextLeft(), y + ItemPadding(), item.text);
                 if (*item.key) {
                     DWORD e = GetTextExtent(dc, item.key, int(std::strlen(item.key)));
-                    TextOut(dc, r.right - kTextLeft - LOWORD(e), y + kItemPadding, item.key,
+                    TextOut(dc, r.right - TextLeft() - LOWORD(e), y + ItemPadding(), item.key,
                             int(std::strlen(item.key)));
                 }
                 y += tracking.itemHeight;
@@ -259,8 +262,9 @@ void TrackSystemMenu(HWND window) {
     if (!w || !menu) return;
 
     // Size the menu to its longest item in the menu font.
+    SystemFont font;
     HDC probe = GetDC(nullptr);
-    SelectObject(probe, GetStockObject(SYSTEM_FONT));
+    SelectObject(probe, font.Get());
     int textWidth = 0, keyWidth = 0, height = 0;
     for (const MenuItem& item : menu->items) {
         int at;
@@ -274,8 +278,9 @@ void TrackSystemMenu(HWND window) {
     }
     ReleaseDC(nullptr, probe);
     int border = GetSystemMetrics(SM_CXBORDER);
-    tracking.itemHeight = height + 2 * kItemPadding;
-    int width = kTextLeft + textWidth + (keyWidth ? kKeyGap + keyWidth : 0) + kTextLeft + 2 * border;
+    tracking.itemHeight = height + 2 * ItemPadding();
+    int width =
+        TextLeft() + textWidth + (keyWidth ? KeyGap() + keyWidth : 0) + TextLeft() + 2 * border;
     int x, y;
     MenuOrigin(w, &x, &y);
     x = std::clamp(x, 0, std::max(0, S().width - width));

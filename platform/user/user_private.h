@@ -219,8 +219,8 @@ void PaintFrame(Window* w);
 void RedrawFrame(Window* w);
 // Which part of the window a screen point is on (WM_NCHITTEST's default).
 LRESULT HitTest(Window* w, int screenX, int screenY);
-// The display's resolution, for the point sizes of fonts (96 when the
-// display does not say).
+// The display's resolution, for the point sizes of fonts and the sizes of
+// what the layer draws (96 when the display does not say).
 int DisplayDpi();
 
 // --- the system menu (system_menu.cpp) -------------------------------------

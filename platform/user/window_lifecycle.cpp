@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/user_private.h"
 
@@ -365,7 +366,8 @@ BOOL ScreenToClient(HWND window, POINT* point) {
 }
 
 // The sizes of the frame's parts, on the scale of a 640 x 480 display of
-// the time; everything drawn in nonclient.cpp follows them.
+// the time, grown with the display's resolution (the icon pixel for pixel);
+// everything drawn in nonclient.cpp follows them.
 int GetSystemMetrics(int index) {
     const State& s = S();
     switch (index) {
@@ -374,19 +376,19 @@ int GetSystemMetrics(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
-    case SM_CXHSCROLL: return 17;
-    case SM_CYCAPTION: return 20;
+    case SM_CXHSCROLL: return Scaled(17);
+    case SM_CYCAPTION: return Scaled(20);
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER: return Scaled(1);
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 4;
+    case SM_CYDLGFRAME: return Scaled(4);
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME: return Scaled(4);
     case SM_CXICON:
-    case SM_CYICON: return 32;
-    case SM_CYMENU: return 19;
+    case SM_CYICON: return 32 * PictureScale();
+    case SM_CYMENU: return Scaled(19);
     case SM_CXSIZE:
-    case SM_CYSIZE: return 19;
+    case SM_CYSIZE: return Scaled(19);
     case SM_PENWINDOWS: return 0;
     default: return 0;
     }

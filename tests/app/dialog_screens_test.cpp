@@ -2,6 +2,7 @@
 // screen (build/test-output/*.png), for people to look at, and the one
 // thing about them a test can say for sure: the face is light grey.
 #include "dialog_fixture.h"
+#include "platform/backend/headless/headless.h"
 
 class DialogScreensTest : public DialogTest {
 public:
@@ -48,4 +49,26 @@ TEST_F(DialogScreensTest, TheDialogsAndAMessageBoxAreLightGrey) {
     Press(VK_RETURN);
     Press(VK_ESCAPE);
     RunConfigure();
+}
+
+// The configuration dialog and a message box on screens of 144 and 192 dpi:
+// the text, the layout and everything the platform draws grow together.
+TEST_F(DialogScreensTest, TheDialogsFollowTheDisplaysResolution) {
+    for (int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        Fresh(1600, 1200);
+        headless::SetDisplayDpi(dpi);
+        SetKey("Lines", "9");
+        const std::string suffix = "_" + std::to_string(dpi) + "dpi.png";
+        Then([&] {
+            EXPECT_EQ(FacePixel(2, 2), Rgb(192, 192, 192));
+            EXPECT_EQ(FacePixel(100, 96), Rgb(192, 192, 192));
+            Snapshot(("configure" + suffix).c_str());
+        });
+        Press(VK_RETURN);
+        Then([&] { Snapshot(("invalid_lines" + suffix).c_str()); });
+        Press(VK_RETURN);
+        Press(VK_ESCAPE);
+        RunConfigure();
+    }
 }

@@ -81,7 +81,7 @@ TEST_F(StaticTest, AnIconStaticShowsTheModuleIconNamedByItsTextAndKeepsItsSize) 
               old);
     Pump();
     EXPECT_EQ(PixelOf(s, 16, 4), RGB(255, 0, 0));  // the stop sign's red
-    EXPECT_EQ(PixelOf(s, 16, 16), kWhite);         // and its white cross
+    EXPECT_EQ(PixelOf(s, 13, 16), kWhite);         // and its white letters
     RECT r;
     GetWindowRect(s, &r);
     EXPECT_EQ(r.right - r.left, 40);

@@ -70,6 +70,15 @@ constexpr const char* kRadioDot[4] = {".##.", "####", "####", ".##."};
 constexpr int kCheckSize = 12;
 constexpr int kTextGap = 3;  // between the box and the text, when there is room
 
+// One pixel of a picture, k x k pixels on the screen.
+void Dot(HDC dc, int x, int y, int k, COLORREF colour) {
+    if (k == 1) {
+        SetPixel(dc, x, y, colour);
+    } else {
+        FillSolid(dc, x, y, x + k, y + k, colour);
+    }
+}
+
 // The text with the mnemonic underlined, greyed when disabled; returns
 // the rectangle the text took (for the focus mark).
 RECT DrawLabel(HDC dc, HWND w, const std::string& text, RECT area, UINT format) {
@@ -97,10 +106,11 @@ RECT DrawLabel(HDC dc, HWND w, const std::string& text, RECT area, UINT format) 
 
 // The focus mark goes a pixel round the text, kept inside limit.
 void FocusAround(HDC dc, RECT text, const RECT& limit) {
-    RECT r = {int16_t(std::max(text.left - 2, int(limit.left))),
-              int16_t(std::max(text.top - 1, int(limit.top))),
-              int16_t(std::min(text.right + 2, int(limit.right))),
-              int16_t(std::min(text.bottom + 1, int(limit.bottom)))};
+    const int x = Scaled(2), y = Scaled(1);
+    RECT r = {int16_t(std::max(text.left - x, int(limit.left))),
+              int16_t(std::max(text.top - y, int(limit.top))),
+              int16_t(std::min(text.right + x, int(limit.right))),
+              int16_t(std::min(text.bottom + y, int(limit.bottom)))};
     COLORREF old = SetTextColor(dc, kBlack);
     FocusRect(dc, r);
     SetTextColor(dc, old);
@@ -111,17 +121,18 @@ void PaintPush(HWND w, HDC dc, const Button& b, const RECT& all, const ControlCo
     int W = all.right, H = all.bottom;
     if (W < 2 || H < 2) return;
     bool def = Kind(w) == BS_DEFPUSHBUTTON;
-    int frame = def ? 2 : 1;
-    // The black outline leaves the corner pixels: a rounded look.
-    FillSolid(dc, 1, 0, W - 1, frame, kBlack);
-    FillSolid(dc, 1, H - frame, W - 1, H, kBlack);
-    FillSolid(dc, 0, 1, frame, H - 1, kBlack);
-    FillSolid(dc, W - frame, 1, W, H - 1, kBlack);
+    const int e = std::min(Scaled(1), std::min(W, H) / 2);  // one edge
+    int frame = def ? 2 * e : e;
+    // The black outline leaves the corners out: a rounded look.
+    FillSolid(dc, e, 0, W - e, frame, kBlack);
+    FillSolid(dc, e, H - frame, W - e, H, kBlack);
+    FillSolid(dc, 0, e, frame, H - e, kBlack);
+    FillSolid(dc, W - frame, e, W, H - e, kBlack);
     if (def) {
-        SetPixel(dc, 1, 1, kBlack);
-        SetPixel(dc, W - 2, 1, kBlack);
-        SetPixel(dc, 1, H - 2, kBlack);
-        SetPixel(dc, W - 2, H - 2, kBlack);
+        FillSolid(dc, e, e, 2 * e, 2 * e, kBlack);
+        FillSolid(dc, W - 2 * e, e, W - e, 2 * e, kBlack);
+        FillSolid(dc, e, H - 2 * e, 2 * e, H - e, kBlack);
+        FillSolid(dc, W - 2 * e, H - 2 * e, W - e, H - e, kBlack);
     }
     RECT face = {int16_t(frame), int16_t(frame), int16_t(W - frame), int16_t(H - frame)};
     FillSolid(dc, face, GetSysColor(COLOR_BTNFACE));
@@ -129,23 +140,23 @@ void PaintPush(HWND w, HDC dc, const Button& b, const RECT& all, const ControlCo
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     int shift = 0;
     if (b.pushed) {
-        FillSolid(dc, face.left, face.top, face.right, face.top + 1, shadow);
-        FillSolid(dc, face.left, face.top, face.left + 1, face.bottom, shadow);
-        shift = 1;
+        FillSolid(dc, face.left, face.top, face.right, face.top + e, shadow);
+        FillSolid(dc, face.left, face.top, face.left + e, face.bottom, shadow);
+        shift = e;
     } else {
-        Edge(dc, face, light, shadow, 1);
-        RECT inner = {int16_t(face.left + 1), int16_t(face.top + 1), int16_t(face.right - 1),
-                      int16_t(face.bottom - 1)};
-        FillSolid(dc, inner.left, inner.bottom - 1, inner.right, inner.bottom, shadow);
-        FillSolid(dc, inner.right - 1, inner.top, inner.right, inner.bottom, shadow);
+        Edge(dc, face, light, shadow, e);
+        RECT inner = {int16_t(face.left + e), int16_t(face.top + e), int16_t(face.right - e),
+                      int16_t(face.bottom - e)};
+        FillSolid(dc, inner.left, inner.bottom - e, inner.right, inner.bottom, shadow);
+        FillSolid(dc, inner.right - e, inner.top, inner.right, inner.bottom, shadow);
     }
-    RECT area = {int16_t(face.left + 2 + shift), int16_t(face.top + 1 + shift),
-                 int16_t(face.right - 2 + shift), int16_t(face.bottom - 1 + shift)};
+    RECT area = {int16_t(face.left + 2 * e + shift), int16_t(face.top + e + shift),
+                 int16_t(face.right - 2 * e + shift), int16_t(face.bottom - e + shift)};
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     RECT text = DrawLabel(dc, w, TextOf(w), area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (b.focus) {
-        RECT limit = {int16_t(face.left + 2), int16_t(face.top + 2), int16_t(face.right - 2),
-                      int16_t(face.bottom - 2)};
+        RECT limit = {int16_t(face.left + 2 * e), int16_t(face.top + 2 * e),
+                      int16_t(face.right - 2 * e), int16_t(face.bottom - 2 * e)};
         FocusAround(dc, text, limit);
     }
 }
@@ -157,7 +168,10 @@ void PaintCheckOrRadio(HWND w, HDC dc, const Button& b, const RECT& all,
     bool radio = IsRadio(kind);
     bool leftText = (GetWindowLong(w, GWL_STYLE) & BS_LEFTTEXT) != 0;
     bool enabled = IsWindowEnabled(w);
-    int size = radio ? kRadioSize : kCheckSize;
+    // The box is a picture: k x k screen pixels to each of its pixels.
+    const int k = PictureScale();
+    const int cells = radio ? kRadioSize : kCheckSize;
+    int size = cells * k;
     int bx = leftText ? all.right - size : 0;
     int by = (all.bottom - size) / 2;
     const COLORREF outline = enabled ? kBlack : GetSysColor(COLOR_BTNSHADOW);
@@ -166,23 +180,24 @@ void PaintCheckOrRadio(HWND w, HDC dc, const Button& b, const RECT& all,
         for (int y = 0; y < kRadioSize; ++y)
             for (int x = 0; x < kRadioSize; ++x) {
                 char c = kRadio[y][x];
-                if (c == '#') SetPixel(dc, bx + x, by + y, outline);
-                if (c == 'o') SetPixel(dc, bx + x, by + y, paper);
+                if (c == '#') Dot(dc, bx + x * k, by + y * k, k, outline);
+                if (c == 'o') Dot(dc, bx + x * k, by + y * k, k, paper);
             }
         if (b.check)
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 4; ++x)
-                    if (kRadioDot[y][x] == '#') SetPixel(dc, bx + 4 + x, by + 4 + y, outline);
+                    if (kRadioDot[y][x] == '#')
+                        Dot(dc, bx + (4 + x) * k, by + (4 + y) * k, k, outline);
     } else {
         RECT box = {int16_t(bx), int16_t(by), int16_t(bx + size), int16_t(by + size)};
         FillSolid(dc, box, paper);
-        Edge(dc, box, outline, outline, 1);
+        Edge(dc, box, outline, outline, k);
         // A check is a cross from corner to corner, grey when indeterminate.
         if (b.check) {
             COLORREF ink = b.check == BST_INDETERMINATE ? GetSysColor(COLOR_BTNSHADOW) : outline;
-            for (int i = 0; i < size - 2; ++i) {
-                SetPixel(dc, bx + 1 + i, by + 1 + i, ink);
-                SetPixel(dc, bx + size - 2 - i, by + 1 + i, ink);
+            for (int i = 0; i < cells - 2; ++i) {
+                Dot(dc, bx + (1 + i) * k, by + (1 + i) * k, k, ink);
+                Dot(dc, bx + (cells - 2 - i) * k, by + (1 + i) * k, k, ink);
             }
         }
     }
@@ -191,7 +206,7 @@ void PaintCheckOrRadio(HWND w, HDC dc, const Button& b, const RECT& all,
     std::string label = TextOf(w);
     RECT measured = all;
     DrawText(dc, label.c_str(), int(label.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
-    int gap = std::clamp(all.right - size - (measured.right - measured.left), 1, kTextGap);
+    int gap = std::clamp(all.right - size - (measured.right - measured.left), 1, Scaled(kTextGap));
     RECT area = all;
     if (leftText) {
         area.right = int16_t(bx - gap);
@@ -214,15 +229,18 @@ void PaintGroup(HWND w, HDC dc, const RECT& all, const ControlColours& colours) 
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     int W = all.right, H = all.bottom;
     // An etched line: shadow with the light just inside and below it.
-    RECT outer = {0, int16_t(top), int16_t(W - 1), int16_t(H - 1)};
-    RECT inner = {1, int16_t(top + 1), int16_t(W), int16_t(H)};
-    Edge(dc, inner, light, light, 1);
-    Edge(dc, outer, shadow, shadow, 1);
+    const int e = Scaled(1);
+    RECT outer = {0, int16_t(top), int16_t(W - e), int16_t(H - e)};
+    RECT inner = {int16_t(e), int16_t(top + e), int16_t(W), int16_t(H)};
+    Edge(dc, inner, light, light, e);
+    Edge(dc, outer, shadow, shadow, e);
     if (text.empty()) return;
-    RECT title = {8, 0, int16_t(W - 8), int16_t(tm.tmHeight)};
+    const int indent = Scaled(8), clear = Scaled(6);
+    RECT title = {int16_t(indent), 0, int16_t(W - indent), int16_t(tm.tmHeight)};
     RECT measured = title;
     DrawText(dc, text.c_str(), int(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
-    RECT gap = {6, 0, int16_t(std::min(int(measured.right) + 2, W - 6)), int16_t(tm.tmHeight)};
+    RECT gap = {int16_t(clear), 0, int16_t(std::min(int(measured.right) + Scaled(2), W - clear)),
+                int16_t(tm.tmHeight)};
     colours.Fill(gap);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawLabel(dc, w, text, title, DT_LEFT | DT_SINGLELINE);

@@ -35,8 +35,9 @@ Layout LayoutOf(HWND w, const Combo& c) {
     Layout l;
     RECT all;
     GetClientRect(w, &all);
-    l.items = {int16_t(all.left + 1), int16_t(all.top + 1), int16_t(all.right - 1),
-               int16_t(all.bottom - 1)};
+    const int e = Scaled(1);  // the list's outline
+    l.items = {int16_t(all.left + e), int16_t(all.top + e), int16_t(all.right - e),
+               int16_t(all.bottom - e)};
     int rows = ComboRows(c);
     l.scroll = int(c.items.size()) > rows;
     if (!l.scroll) return l;
@@ -60,14 +61,16 @@ bool In(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// A raised square with an arrow pointing up or down.
+// A raised square with an arrow pointing up or down (a picture 7 x 4,
+// k x k pixels to each of its own).
 void PaintArrowBox(HDC dc, const RECT& r, bool up) {
+    const int k = PictureScale();
     FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
-    Edge(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW), 1);
-    int cx = (r.left + r.right - 1) / 2, cy = (r.top + r.bottom) / 2 - 2;
+    Edge(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW), Scaled(1));
+    int x = (r.left + r.right - 7 * k) / 2, y = (r.top + r.bottom) / 2 - 2 * k;
     for (int i = 0; i < 4; ++i) {
-        int row = up ? cy + i : cy + 3 - i;
-        FillSolid(dc, cx - i, row, cx + i + 1, row + 1, RGB(0, 0, 0));
+        int row = y + (up ? i : 3 - i) * k;
+        FillSolid(dc, x + (3 - i) * k, row, x + (4 + i) * k, row + k, RGB(0, 0, 0));
     }
 }
 
@@ -82,7 +85,7 @@ void Paint(HWND w, const List& l) {
         FontScope font(dc, c->font);
         ControlColours colours(l.combo, dc, CTLCOLOR_LISTBOX);
         colours.Fill(all);
-        Edge(dc, all, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
+        Edge(dc, all, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME), Scaled(1));
         Layout lay = LayoutOf(w, *c);
         const COLORREF ink = GetTextColor(dc);
         SetBkMode(dc, TRANSPARENT);
@@ -95,21 +98,25 @@ void Paint(HWND w, const List& l) {
             bool hot = i == c->hot;
             if (hot) FillSolid(dc, row, GetSysColor(COLOR_HIGHLIGHT));
             SetTextColor(dc, hot ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
-            RECT text = {int16_t(row.left + 2), row.top, int16_t(row.right - 1), row.bottom};
+            RECT text = {int16_t(row.left + Scaled(2)), row.top, int16_t(row.right - Scaled(1)),
+                         row.bottom};
             const std::string& s = c->items[size_t(i)];
             DrawText(dc, s.c_str(), int(s.size()), &text,
                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (lay.scroll) {
             // The track is the button face dotted with white, as the
-            // classic scroll bar is.
+            // classic scroll bar is; its dots grow with the pictures.
+            const int k = PictureScale();
             for (int y = lay.track.top; y < lay.track.bottom; ++y)
                 for (int x = lay.track.left; x < lay.track.right; ++x)
-                    SetPixel(dc, x, y, ((x + y) & 1) ? GetSysColor(COLOR_BTNFACE) : RGB(255, 255, 255));
+                    SetPixel(dc, x, y, ((x / k + y / k) & 1) ? GetSysColor(COLOR_BTNFACE)
+                                                             : RGB(255, 255, 255));
             PaintArrowBox(dc, lay.up, true);
             PaintArrowBox(dc, lay.down, false);
             FillSolid(dc, lay.thumb, GetSysColor(COLOR_BTNFACE));
-            Edge(dc, lay.thumb, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW), 1);
+            Edge(dc, lay.thumb, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
+                 Scaled(1));
         }
     }
     EndPaint(w, &ps);

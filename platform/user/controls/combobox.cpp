@@ -19,7 +19,6 @@ namespace user::detail {
 
 namespace {
 
-constexpr int kBorder = 2;
 constexpr int kMaxItems = 32767;
 constexpr int kShowNoActivate = 4;  // ShowWindow: shown, the dialog stays active
 
@@ -32,8 +31,11 @@ void Redraw(HWND w) { InvalidateRect(w, nullptr, FALSE); }
 
 int Count(const Combo& c) { return int(c.items.size()); }
 
+// The box's sunken edge: two rings, one edge thick each.
+int Border() { return 2 * Scaled(1); }
+
 // The closed box: one line of text inside the edge.
-int BoxHeight(const Combo& c) { return c.itemHeight + 2 * kBorder + 4; }
+int BoxHeight(const Combo& c) { return c.itemHeight + 2 * Border() + Scaled(4); }
 
 void Measure(HWND w, Combo* c) {
     HDC dc = GetDC(w);
@@ -89,7 +91,7 @@ void Open(HWND w, Combo* c) {
     RECT box;
     GetWindowRect(w, &box);
     int rows = ComboRows(*c);
-    int height = rows * c->itemHeight + 2;
+    int height = rows * c->itemHeight + 2 * Scaled(1);
     int width = box.right - box.left;
     int y = box.bottom;
     int screen = GetSystemMetrics(SM_CYSCREEN);
@@ -165,17 +167,22 @@ void TypeChar(HWND w, Combo* c, unsigned char ch) {
 
 // --- painting -------------------------------------------------------------------
 
-// The arrow button: a raised face with a black arrow over a bar.
+// The arrow button: a raised face with a black arrow over a bar (a
+// picture, k x k pixels to each of its own).
 void PaintArrow(HDC dc, const RECT& r, bool enabled) {
+    const int e = Scaled(1), k = PictureScale();
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
-    Edge(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW), 1);
-    FillSolid(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1, GetSysColor(COLOR_BTNSHADOW));
-    FillSolid(dc, r.right - 2, r.top + 1, r.right - 1, r.bottom - 1, GetSysColor(COLOR_BTNSHADOW));
+    Edge(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), shadow, e);
+    FillSolid(dc, r.left + e, r.bottom - 2 * e, r.right - e, r.bottom - e, shadow);
+    FillSolid(dc, r.right - 2 * e, r.top + e, r.right - e, r.bottom - e, shadow);
     COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
-    int cx = (r.left + r.right - 1) / 2;
-    int cy = (r.top + r.bottom) / 2 - 3;
-    for (int i = 0; i < 4; ++i) FillSolid(dc, cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1, ink);
-    FillSolid(dc, cx - 3, cy + 5, cx + 4, cy + 6, ink);
+    // The picture is 7 x 6, its left column at x, its top row at y.
+    int x = (r.left + r.right - 7 * k) / 2;
+    int y = (r.top + r.bottom) / 2 - 3 * k;
+    for (int i = 0; i < 4; ++i)
+        FillSolid(dc, x + i * k, y + i * k, x + (7 - i) * k, y + (i + 1) * k, ink);
+    FillSolid(dc, x, y + 5 * k, x + 7 * k, y + 6 * k, ink);
 }
 
 void Paint(HWND w, Combo* c) {
@@ -188,17 +195,18 @@ void Paint(HWND w, Combo* c) {
         FontScope font(dc, c->font);
         ControlColours colours(w, dc, CTLCOLOR_EDIT);
         colours.Fill(all);
-        Edge(dc, all, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-        RECT inner = {int16_t(all.left + 1), int16_t(all.top + 1), int16_t(all.right - 1),
-                      int16_t(all.bottom - 1)};
-        Edge(dc, inner, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE));
+        const int e = Scaled(1), border = Border();
+        Edge(dc, all, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), e);
+        RECT inner = {int16_t(all.left + e), int16_t(all.top + e), int16_t(all.right - e),
+                      int16_t(all.bottom - e)};
+        Edge(dc, inner, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE), e);
         const bool enabled = IsWindowEnabled(w);
-        int aw = std::min(ScrollBarWidth(), std::max(0, all.right - 2 * kBorder));
-        RECT arrow = {int16_t(all.right - kBorder - aw), int16_t(kBorder),
-                      int16_t(all.right - kBorder), int16_t(all.bottom - kBorder)};
+        int aw = std::min(ScrollBarWidth(), std::max(0, all.right - 2 * border));
+        RECT arrow = {int16_t(all.right - border - aw), int16_t(border),
+                      int16_t(all.right - border), int16_t(all.bottom - border)};
         PaintArrow(dc, arrow, enabled);
-        RECT field = {int16_t(kBorder + 1), int16_t(kBorder + 1), int16_t(arrow.left - 1),
-                      int16_t(all.bottom - kBorder - 1)};
+        RECT field = {int16_t(border + e), int16_t(border + e), int16_t(arrow.left - e),
+                      int16_t(all.bottom - border - e)};
         COLORREF ink = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
         if (c->focus && !c->list && enabled) {
             FillSolid(dc, field, GetSysColor(COLOR_HIGHLIGHT));
@@ -206,7 +214,8 @@ void Paint(HWND w, Combo* c) {
         }
         if (c->sel >= 0 && c->sel < Count(*c)) {
             const std::string& text = c->items[size_t(c->sel)];
-            RECT t = {int16_t(field.left + 2), field.top, int16_t(field.right - 1), field.bottom};
+            RECT t = {int16_t(field.left + Scaled(2)), field.top, int16_t(field.right - e),
+                      field.bottom};
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, ink);
             DrawText(dc, text.c_str(), int(text.size()), &t,
@@ -246,7 +255,7 @@ int Insert(HWND w, Combo* c, int at, const char* text) {
 Combo* ComboOf(HWND combo) { return Records().Get(combo); }
 
 int ComboRows(const Combo& c) {
-    int room = (c.droppedHeight - BoxHeight(c) - 2) / std::max(1, c.itemHeight);
+    int room = (c.droppedHeight - BoxHeight(c) - 2 * Scaled(1)) / std::max(1, c.itemHeight);
     return std::max(1, std::min(Count(c), std::max(1, room)));
 }
 

@@ -45,6 +45,15 @@ void RegisterControlClasses() {
     }
 }
 
+int PictureScale() { return std::max(1, DisplayDpi() / 96); }
+
+int Scaled(int pixelsAt96) {
+    if (pixelsAt96 == 0) return 0;
+    int dpi = DisplayDpi();
+    int scaled = (pixelsAt96 * dpi + (pixelsAt96 > 0 ? 48 : -48)) / 96;
+    return pixelsAt96 > 0 ? std::max(1, scaled) : std::min(-1, scaled);
+}
+
 void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour,
                const RECT* clip) {
     if (clip) {
@@ -117,6 +126,16 @@ FontScope::FontScope(HDC dc, HFONT font) : dc_(dc) {
 
 FontScope::~FontScope() {
     if (old_) SelectObject(dc_, old_);
+}
+
+SystemFont::SystemFont() {
+    int cell = Scaled(16);
+    if (cell != 16)
+        own_ = CreateFont(cell, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "System");
+}
+
+SystemFont::~SystemFont() {
+    if (own_) DeleteObject(own_);
 }
 
 LRESULT DefControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -35,6 +35,16 @@ std::optional<std::string> GetClipboardText();
 // module's icon when the module has none).  For native window icons.
 bool IconPixels(HICON icon, uint32_t pixels[32 * 32]);
 
+// --- the display's resolution -----------------------------------------------
+// What the layer draws is laid out for a 96-dpi screen and follows the
+// display's resolution, as the dialogs' text does.  Pictures (icons, check
+// and radio boxes, arrows, marks) grow by the whole factor at or below
+// dpi / 96, pixel for pixel, so that they stay crisp; lengths (edges,
+// frames, bars, gaps) by dpi / 96 rounded to whole pixels, a length that
+// is not zero never under one pixel.
+int PictureScale();
+int Scaled(int pixelsAt96);
+
 // --- drawing helpers ----------------------------------------------------------
 // Fills [left, right) x [top, bottom) with one colour, inside clip when
 // given (device context coordinates).
@@ -84,6 +94,21 @@ public:
 private:
     HDC dc_;
     HGDIOBJ old_ = nullptr;
+};
+
+// The system font (the captions' and menus' bold face, a cell of 16 pixels
+// at 96 dpi) at the display's resolution: the stock font at 96 dpi, a font
+// of its own, deleted with the object, at any other.
+class SystemFont {
+public:
+    SystemFont();
+    ~SystemFont();
+    SystemFont(const SystemFont&) = delete;
+    SystemFont& operator=(const SystemFont&) = delete;
+    HGDIOBJ Get() const { return own_ ? static_cast<HGDIOBJ>(own_) : GetStockObject(SYSTEM_FONT); }
+
+private:
+    HFONT own_ = nullptr;
 };
 
 // The word that names a control in WM_COMMAND and WM_CTLCOLOR.

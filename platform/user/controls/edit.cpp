@@ -24,7 +24,7 @@ namespace {
 constexpr UINT kBlinkTimer = 0xEDC1;
 constexpr UINT kBlinkMs = 500;
 constexpr int kDefaultLimit = 30000;
-constexpr int kBorder = 2;  // the sunken edge
+constexpr int kBorder = 2;  // the sunken edge: two rings of one pixel at 96 dpi
 constexpr int kMargin = 2;  // between the edge and the text
 
 struct Edit {
@@ -102,10 +102,10 @@ std::string Cased(HWND w, std::string s) {
 RECT TextArea(HWND w) {
     RECT r;
     GetClientRect(w, &r);
-    int inset = ((StyleOf(w) & WS_BORDER) ? kBorder : 0) + kMargin;
+    int inset = ((StyleOf(w) & WS_BORDER) ? kBorder * Scaled(1) : 0) + Scaled(kMargin);
     r.left = int16_t(std::min(r.left + inset, int(r.right)));
     r.right = int16_t(std::max(int(r.left), r.right - inset));
-    int edge = (StyleOf(w) & WS_BORDER) ? kBorder : 0;
+    int edge = (StyleOf(w) & WS_BORDER) ? kBorder * Scaled(1) : 0;
     r.top = int16_t(std::min(r.top + edge, int(r.bottom)));
     r.bottom = int16_t(std::max(int(r.top), r.bottom - edge));
     return r;
@@ -368,10 +368,11 @@ void Paint(HWND w, Edit* e) {
         ControlColours colours(w, dc, CTLCOLOR_EDIT);
         colours.Fill(all);
         if (StyleOf(w) & WS_BORDER) {
-            Edge(dc, all, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-            RECT inner = {int16_t(all.left + 1), int16_t(all.top + 1), int16_t(all.right - 1),
-                          int16_t(all.bottom - 1)};
-            Edge(dc, inner, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE));
+            const int ring = Scaled(1);
+            Edge(dc, all, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), ring);
+            RECT inner = {int16_t(all.left + ring), int16_t(all.top + ring),
+                          int16_t(all.right - ring), int16_t(all.bottom - ring)};
+            Edge(dc, inner, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE), ring);
         }
         RECT area = TextArea(w);
         const bool enabled = IsWindowEnabled(w);
@@ -397,7 +398,7 @@ void Paint(HWND w, Edit* e) {
         run(end, int(shown.size()), ink);
         if (e->focus && e->caretOn) {
             int cx = x0 + e->x[size_t(e->caret)];
-            FillSolid(dc, cx, top, cx + 1, top + e->lineHeight, GetSysColor(COLOR_WINDOWTEXT),
+            FillSolid(dc, cx, top, cx + Scaled(1), top + e->lineHeight, GetSysColor(COLOR_WINDOWTEXT),
                       &area);
         }
     }

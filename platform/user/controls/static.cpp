@@ -82,7 +82,7 @@ void GrowToIcon(HWND w) {
     RECT r;
     GetWindowRect(w, &r);
     int width = r.right - r.left, height = r.bottom - r.top;
-    const int iconW = 32, iconH = 32;  // every icon here
+    const int iconW = GetSystemMetrics(SM_CXICON), iconH = GetSystemMetrics(SM_CYICON);
     if (width >= iconW && height >= iconH) return;
     POINT at = {r.left, r.top};
     if (HWND parent = GetParent(w)) ScreenToClient(parent, &at);

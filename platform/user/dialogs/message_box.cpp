@@ -81,7 +81,7 @@ bool Build(HWND box, const BoxRequest& req) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     const UINT icon = IconOf(req.type);
-    const int iconSize = icon ? 32 : 0;
+    const int iconSize = icon ? GetSystemMetrics(SM_CXICON) : 0;
 
     HDC dc = GetDC(box);
     if (!dc) return false;
