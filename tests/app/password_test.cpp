@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialog_fixture.h"
+#include "platform/backend/headless/headless.h"
 #include "saverbase/password.h"
 
 namespace {
@@ -215,6 +216,47 @@ TEST_F(PasswordTest, TheDialogIsCentredAndStaysActive) {
         SetActiveWindow(SaverWindow);
         EXPECT_EQ(Active(), dialog);
         Snapshot("password_dialog.png");
+    });
+    Type("kelvora");
+    Press(VK_RETURN);
+    EXPECT_EQ(RunModule("/s"), 0);
+}
+
+// At 192 dpi the frame, caption and icon composed over the saver are twice
+// their 96-dpi size, and the dialog is still in the middle of the screen.
+TEST_F(PasswordTest, TheDialogOverTheSaverFollowsTheDisplaysResolution) {
+    Setup("1", "kelvora");
+    headless::SetDisplayDpi(192);
+    Wake();
+    Then([&] {
+        RECT window, icon;
+        GetWindowRect(Active(), &window);
+        POINT client = {0, 0};
+        ClientToScreen(Active(), &client);
+        EXPECT_EQ(client.x - window.left, 8) << "the dialog frame";
+        EXPECT_EQ(client.y - window.top, 8 + 40) << "the frame and the caption bar";
+        EXPECT_EQ(window.left, 400 + (window.left - window.right) / 2);
+        // The warning sign fills 64 x 64 pixels at the icon control's corner
+        // (the control is larger, and the text comes close to its right),
+        // its pixels doubled: the yellow and the black of the mark.
+        GetWindowRect(Item(IDC_PASSWORD_ICON), &icon);
+        RECT ink = {32767, 32767, -1, -1};
+        for (int y = icon.top; y < icon.top + 72; ++y)
+            for (int x = icon.left; x < icon.left + 72; ++x)
+                if (Pixel(x, y) != Rgb(192, 192, 192)) {
+                    ink.left = int16_t(std::min(int(ink.left), x - icon.left));
+                    ink.top = int16_t(std::min(int(ink.top), y - icon.top));
+                    ink.right = int16_t(std::max(int(ink.right), x - icon.left + 1));
+                    ink.bottom = int16_t(std::max(int(ink.bottom), y - icon.top + 1));
+                }
+        EXPECT_GT(ink.right - ink.left, 48);
+        EXPECT_LE(ink.right, 64);
+        EXPECT_LE(ink.bottom, 64);
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_EQ(Pixel(icon.left + 32 + d, icon.top + 16 + d), Rgb(255, 255, 0));
+            EXPECT_EQ(Pixel(icon.left + 30 + d, icon.top + 30 + d), Rgb(0, 0, 0));
+        }
+        Snapshot("password_dialog_192dpi.png");
     });
     Type("kelvora");
     Press(VK_RETURN);
