@@ -50,13 +50,24 @@ e2e_mouse 800 600
 e2e_start saver "$KELVORA" /s
 saver=$E2E_PID
 e2e_wait_pixel 5 5 000000 10  # the saver clears the screen
-e2e_mouse 801 600  # the first movement only records where the cursor is
-e2e_mouse 811 600
-# The dialog is centred: its face at the screen's middle.
-e2e_wait_pixel 800 600 C0C0C0 10
+# The pointer moves until the dialog shows, centred: its face at the
+# screen's middle (the first movement only records where the cursor is).
+for i in $(seq 100); do
+    [ "$(e2e_pixel 800 600)" = C0C0C0 ] && break
+    [ "$i" -lt 100 ] || e2e_fail "no password dialog after 20 s of moving the pointer"
+    e2e_mouse $((801 + i % 2 * 10)) 600
+    sleep 0.2
+done
 e2e_running "$saver" || e2e_fail "the protected saver ended without the password"
 e2e_shot "$SHOTS/hidpi-password.png"
-
+# A column through the caption bar, left of its text: the caption is 40
+# pixels high at 192 dpi (20 at 96), 38 of the caption colour above its
+# bottom line of 2.
+blue=0
+for y in $(seq 380 540); do
+    [ "$(e2e_pixel 650 "$y")" = 000080 ] && blue=$((blue + 1))
+done
+[ "$blue" = 38 ] || e2e_fail "the caption bar has $blue pixels of its colour at 192 dpi, not 38"
 kill -TERM "$saver"
 e2e_wait_exit "$saver" 10
 echo "ok: ${w96}x${h96} at 96 dpi, ${w192}x${h192} at 192; a caption of $blue pixels"
