@@ -30,6 +30,8 @@ void OnSignal(int sig) {
     errno = saved;
 }
 
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD};
+
 // Signals only write their number to the pipe, which the loop waits on
 // beside the watch.  A signal the daemon was started with ignored stays
 // ignored, as the saver's own do.
@@ -39,7 +41,7 @@ bool WatchSignals() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD}) {
+    for (int sig : kSignals) {
         struct sigaction old = {};
         if (sig != SIGCHLD && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
             continue;
@@ -58,12 +60,21 @@ void Reap() {
 
 void StartSaver(const char* const* saver) {
     const pid_t daemon = getpid();
+    // The signals wait while the child is made: until the saver's own
+    // handlers are in place, a signal has its default effect there rather
+    // than telling the daemon of it through the pipe they still share.
+    sigset_t all, before;
+    sigemptyset(&all);
+    for (int sig : kSignals) sigaddset(&all, sig);
+    sigprocmask(SIG_BLOCK, &all, &before);
     pid_t pid = fork();
-    if (pid < 0) {
-        fprintf(stderr, "kelvora: cannot start the saver: %s\n", strerror(errno));
-        return;
-    }
     if (pid == 0) {
+        for (int sig : kSignals) {
+            struct sigaction old = {};
+            if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == OnSignal)
+                signal(sig, SIG_DFL);
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         // Should the daemon be killed outright, the saver still closes the
         // normal way.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -71,6 +82,12 @@ void StartSaver(const char* const* saver) {
         execv(saver[0], const_cast<char* const*>(saver));
         fprintf(stderr, "kelvora: cannot run %s: %s\n", saver[0], strerror(errno));
         _exit(127);
+    }
+    const int forkError = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (pid < 0) {
+        fprintf(stderr, "kelvora: cannot start the saver: %s\n", strerror(forkError));
+        return;
     }
     g.saver = pid;
 }
@@ -102,8 +119,10 @@ int RunDaemon(const IdleWatch& watch, const char* const* saver) {
         pollfd fds[2] = {{watch.fd(), POLLIN, 0}, {g.wake[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) {
             fprintf(stderr, "kelvora: cannot wait for the display: %s\n", strerror(errno));
-            g.ending = true;
             StopSaver();
+            while (g.saver && waitpid(g.saver, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            break;
         }
         char signals[64];
         ssize_t n;
