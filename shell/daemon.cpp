@@ -112,6 +112,7 @@ int RunDaemon(const IdleWatch& watch, const char* const* saver) {
     }
     // What arrived while the watch was being set up.
     IdleWatch::State state = watch.take();
+    int status = 0;
     for (;;) {
         if (state == IdleWatch::State::On && !g.saver && !g.ending) StartSaver(saver);
         if (g.ending && !g.saver) break;
@@ -122,6 +123,7 @@ int RunDaemon(const IdleWatch& watch, const char* const* saver) {
             StopSaver();
             while (g.saver && waitpid(g.saver, nullptr, 0) < 0 && errno == EINTR) {
             }
+            status = 2;
             break;
         }
         char signals[64];
@@ -139,7 +141,7 @@ int RunDaemon(const IdleWatch& watch, const char* const* saver) {
         state = fds[0].revents ? watch.take() : IdleWatch::State::Unchanged;
     }
     watch.close();
-    return 0;
+    return status;
 }
 
 void EndDaemonAfterDisplayLoss() {
