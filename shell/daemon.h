@@ -40,8 +40,9 @@ struct IdleWatch {
 // Runs the daemon until a signal ends it: watch's open, then each time
 // the timer comes on while no saver runs, saver (a program and its
 // arguments, as execv takes them) in a child process.  Returns the exit
-// status: 0 after a signal, as open's failure says, or 2 when waiting fails.  The
-// process waits with no timeout between the watch's news and the signals.
+// status: 0 after a signal, as open's failure says, or 2 when waiting
+// fails.  The process waits with no timeout between the watch's news and
+// the signals.
 int RunDaemon(const IdleWatch& watch, const char* const* saver);
 
 // The display's loss, as the watch's handler: a running saver is asked to
