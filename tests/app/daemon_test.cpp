@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,12 +84,16 @@ protected:
         std::filesystem::remove_all(dir, ignored);
     }
 
+    // Starts the daemon with every signal at its default, whatever the test
+    // was started with, but those in ignored.
     void Start(IdleWatch::Opened opened = IdleWatch::Opened::Watching,
-               const char* program = "/bin/sh") {
+               const char* program = "/bin/sh", std::initializer_list<int> ignored = {}) {
         g_opened = opened;
         daemon = fork();
         ASSERT_GE(daemon, 0);
         if (daemon == 0) {
+            for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+            for (int sig : ignored) signal(sig, SIG_IGN);
             int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
             if (err >= 0) dup2(err, 2);
             const char* const saver[] = {program, script.c_str(), nullptr};
@@ -149,14 +155,18 @@ protected:
         return n;
     }
 
-    // Ends the saver by itself and waits (10 s at most) until the daemon
-    // has collected it.
-    void EndSaverByItself(const std::string& logged) {
-        std::ofstream(stop) << "";
-        ASSERT_TRUE(LogBecomes(logged)) << Log();
+    // Waits (10 s at most) until the daemon has collected its saver.
+    void WaitUntilCollected() {
         for (int i = 0; i < 1000 && Children() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(Children(), 0);
+    }
+
+    // Ends the saver by itself and waits until the daemon has collected it.
+    void EndSaverByItself(const std::string& logged) {
+        std::ofstream(stop) << "";
+        ASSERT_TRUE(LogBecomes(logged)) << Log();
+        WaitUntilCollected();
     }
 
     std::string dir, log, stop, script, errors;
@@ -198,6 +208,26 @@ TEST_F(DaemonTest, EachSignalEndsTheRunningSaverTheNormalWayAndThenTheDaemon) {
     }
 }
 
+TEST_F(DaemonTest, ASignalIgnoredAtTheStartStaysIgnored) {
+    // As under nohup: the hang-up ends neither the daemon nor its saver.
+    Start(IdleWatch::Opened::Watching, "/bin/sh", {SIGHUP});
+    Tell('1');
+    ASSERT_TRUE(LogBecomes("started\n")) << Log();
+    auto mask = [this](const char* field) {
+        std::ifstream status("/proc/" + std::to_string(daemon) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field, 0) == 0) return std::stoull(line.substr(strlen(field)), nullptr, 16);
+        return 0ull;
+    };
+    const unsigned long long hup = 1ull << (SIGHUP - 1), term = 1ull << (SIGTERM - 1);
+    EXPECT_EQ(mask("SigIgn:") & (hup | term), hup);
+    EXPECT_EQ(mask("SigCgt:") & (hup | term), term);
+    kill(daemon, SIGHUP);
+    kill(daemon, SIGTERM);
+    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(Log(), "started\nterminated\n");
+}
+
 TEST_F(DaemonTest, ASignalWithNoSaverRunningEndsItAtOnce) {
     Start();
     kill(daemon, SIGTERM);
@@ -218,6 +248,7 @@ TEST_F(DaemonTest, ASaverThatCannotBeRunLeavesTheDaemonWaiting) {
     const std::string line = "kelvora: cannot run /nonexistent/kelvora: No such file or directory\n";
     Tell('1');
     ASSERT_TRUE(LogBecomes(line, errors)) << Log(errors);
+    WaitUntilCollected();
     // The next time the timer comes on it tries again: still one daemon.
     Tell('0');
     Tell('1');
