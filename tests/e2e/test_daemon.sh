@@ -76,6 +76,16 @@ server_state() {
     "$KELVORA_XSS" state || e2e_fail "cannot read the server's screen saver"
 }
 
+# When the server's screen saver came on before it was suspended or turned
+# off, the saver that the daemon starts for it is waited for and ended;
+# otherwise the server has told the daemon nothing that could start one.
+settle() {
+    if [ "$(server_state)" = on ]; then
+        wait_saver there
+        end_saver
+    fi
+}
+
 e2e_start_x 640 480 24
 e2e_set_desktop
 # One ball placed at the centre over the desktop: the corners stay the
@@ -131,8 +141,7 @@ ask_suspender() {
     [ "$answer" = "$1" ] || e2e_fail "the test client did not $1 the screen saver"
 }
 ask_suspender suspend
-# A saver that came on just before the suspension is ended first.
-if [ -n "$(saver_window || true)" ]; then end_saver; fi
+settle
 expect_off_for 6 "a client suspended the server's screen saver"
 ask_suspender resume
 wait_saver there
@@ -143,7 +152,7 @@ e2e_wait_exit "$suspender" "$LIMIT"
 
 # ---- xset s off keeps it off ----------------------------------------------
 xset s off
-if [ -n "$(saver_window || true)" ]; then end_saver; fi
+settle
 expect_off_for 6 "the server's screen saver is off"
 [ "$(server_state)" = disabled ] || e2e_fail "xset s off left the server's screen saver $(server_state)"
 
