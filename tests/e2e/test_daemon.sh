@@ -209,6 +209,7 @@ E2E_XVFB_PID=""
 e2e_expect_exit "$daemon" 3 "$LIMIT"
 ! kill -0 "$saver" 2>/dev/null || e2e_fail "the saver outlived the daemon"
 total=$(e2e_ini_get ScreenSaver.QUIRN TotaliserCount) || e2e_fail "no total written"
-[ "${total%.*}" -gt 100 ] 2>/dev/null || e2e_fail "the total written is '$total', not more than 100"
+[ "${total%.*}" -gt 100 ] 2>/dev/null ||
+    e2e_fail "the total written after the display went is '$total', not more than 100: $(tr '\n' ' ' <"$E2E_INI")"
 
 echo "PASS $E2E_NAME"
