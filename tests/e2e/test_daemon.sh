@@ -157,8 +157,9 @@ expect_off_for 6 "the server's screen saver is off"
 [ "$(server_state)" = disabled ] || e2e_fail "xset s off left the server's screen saver $(server_state)"
 
 # ---- SIGTERM while the saver runs ends both, with the total written --------
-# Each run reads the settings at its start: this one runs the Demoraliser.
-e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=1 Totaliser=1 TotaliserCount=100
+# Each run reads the settings at its start: this one runs the Demoraliser
+# (on six balls, so that no jackpot, whose flash stores no total, comes).
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=6 Totaliser=1 DisplayDraw=0 TotaliserCount=100
 xset s 2 2
 wait_saver there
 end=$((SECONDS + LIMIT))
@@ -193,7 +194,7 @@ e2e_wait_exit "$other" "$LIMIT"
 
 
 # ---- the display going away -------------------------------------------------
-e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=1 Totaliser=1 TotaliserCount=100
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=6 Totaliser=1 DisplayDraw=0 TotaliserCount=100
 e2e_start lost "$KELVORA" --daemon
 daemon=$E2E_PID
 wait_saver there

@@ -90,8 +90,12 @@ read -r -t "$LIMIT" answer <&"${MATE[0]}" || true
 end=$((SECONDS + LIMIT))
 hack=""
 while [ -z "$hack" ]; do
+    # The built program on this test's display (other tests may run it on
+    # theirs).
     for pid in $(pgrep -x kelvora || true); do
-        [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && hack=$pid
+        [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$program" ] &&
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" &&
+            hack=$pid
     done
     [ -n "$hack" ] || [ "$SECONDS" -lt "$end" ] ||
         e2e_fail "mate-screensaver ran no kelvora (log: $(grep -i 'theme\|command' "$log" | tail -n 5))"
@@ -109,7 +113,9 @@ tr '\0' '\n' <"/proc/$hack/environ" | grep -q '^XSCREENSAVER_WINDOW=0x[0-9a-fA-F
 end=$((SECONDS + LIMIT))
 until [ "$(e2e_pixel 320 240)" != "$(e2e_pixel 3 3)" ] &&
       [ "$(e2e_pixel 3 3)" != "$(e2e_fixture_pixel 3 3)" ]; do
-    [ "$SECONDS" -lt "$end" ] || { e2e_shot "$E2E_TMP/mate.png"; e2e_fail "no ball on mate-screensaver's window"; }
+    [ "$SECONDS" -lt "$end" ] ||
+        e2e_fail "no ball on mate-screensaver's window (centre $(e2e_pixel 320 240)," \
+            "corner $(e2e_pixel 3 3); log: $(grep -i 'job\|command output' "$log" | tail -n 5))"
     sleep 0.1
 done
 
