@@ -1,7 +1,7 @@
 # Installing Kelvora on a Linux desktop, and its Debian package: the
 # program and its SDL module, its link among the XScreenSaver hacks, the
-# hack's settings for XScreenSaver, the desktop entries, the icons and the
-# manual page.
+# hack's settings for XScreenSaver, the desktop entries, the idle start's
+# systemd user unit and autostart entry, the icons and the manual page.
 
 include(GNUInstallDirs)
 
@@ -81,6 +81,16 @@ install(FILES desktop/kelvora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensa
 install(FILES desktop/kelvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES desktop/kelvora-screensaver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers RENAME kelvora.desktop)
+# The idle start, for the user to enable: the systemd user unit, and the
+# entry to copy to ~/.config/autostart/.  Both name the installed program,
+# so they are made as the tree is installed, for that install's prefix.
+install(CODE "set(KELVORA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+  set(KELVORA_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+  set(KELVORA_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/daemon_files.cmake\")")
+install(FILES ${CMAKE_BINARY_DIR}/daemon/kelvora.service DESTINATION lib/systemd/user)
+install(FILES ${CMAKE_BINARY_DIR}/daemon/kelvora-daemon.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvora)
 foreach(size ${KELVORA_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/kelvora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -183,7 +193,7 @@ if(KELVORA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${KELVORA_FONT_DEPENDS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libsdl2-2.0-0, libfreetype6, libfontconfig1, libx11-6, libxext6, libxrandr2, ${KELVORA_FONT_DEPENDS}")
+    "libc6, libsdl2-2.0-0, libfreetype6, libfontconfig1, libx11-6, libxext6, libxrandr2, libxss1, ${KELVORA_FONT_DEPENDS}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 include(CPack)

@@ -20,6 +20,7 @@ enum class Kind {
     Root,      // hack mode on the root window
     WindowId,  // hack mode in a window: ID
     Ignored,   // accepted for the daemon's sake and not used
+    Daemon,    // the idle start
     Number,    // a whole number from low to high
     Choice,    // one of the names in choices; the value is its index
     Fixed,     // no value: the key takes fixed
@@ -93,6 +94,8 @@ const Flag kFlags[] = {
     {"--no-show-draw", Kind::Fixed, Group::Setting, "DisplayDraw", 0, 0, nullptr, "0", "",
      "hide the simulated draws"},
 
+    {"--daemon", Kind::Daemon, Group::Other, nullptr, 0, 0, nullptr, nullptr, "",
+     "run the saver each time the X server's saver comes on"},
     {"--help", Kind::Help, Group::Other, nullptr, 0, 0, nullptr, nullptr, "",
      "print this text and exit"},
     {"--version", Kind::Version, Group::Other, nullptr, 0, 0, nullptr, nullptr, "",
@@ -256,7 +259,7 @@ std::string Quoted(const std::string& text) {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                                    const char* xscreensaverWindow) {
     ParsedCommandLine result;
-    bool root = false, windowGiven = false, settings = false;
+    bool root = false, windowGiven = false, settings = false, daemon = false;
     int i = 1;
     for (; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
@@ -303,6 +306,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
             windowGiven = true;
             break;
         case Kind::Ignored:
+            break;
+        case Kind::Daemon:
+            daemon = true;
             break;
         case Kind::Number: {
             int n;
@@ -374,6 +380,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
     for (int first = i; i < argc; ++i) {
         if (i > first) result.moduleLine += ' ';
         result.moduleLine += argv[i] ? argv[i] : "";
+    }
+
+    // The idle start runs the saver with the settings of the file, as
+    // "kelvora /s" does, whatever the environment names.
+    if (daemon) {
+        if (root || windowGiven) return Fail("--daemon does not go with --root or --window-id");
+        if (!result.moduleLine.empty())
+            return Fail("--daemon takes no Windows switch, not " + Quoted(result.moduleLine));
+        if (settings) return Fail("setting flags apply to the saver (/s) and to hack mode only");
+        result.daemon = true;
+        return result;
     }
 
     // The daemon names its window in the environment and runs the hack
@@ -448,9 +465,10 @@ std::string CommandLineHelp() {
     text +=
         "Flags come first; the first argument that does not start with \"--\", or\n"
         "everything after \"--\", is the switch.  A value may also follow \"=\".\n"
-        "Exit status: 0 after a saver or hack run (and for --help and --version),\n"
-        "1 after the configuration, 2 for a bad command line or when no display\n"
-        "can be opened, 3 when the display went away during the run.\n";
+        "Exit status: 0 after a saver or hack run, when a signal ends --daemon\n"
+        "(and for --help and --version), 1 after the configuration, 2 for a bad\n"
+        "command line or when no display can be opened, 3 when the display went\n"
+        "away during the run.\n";
     return text;
 }
 

@@ -3,8 +3,8 @@
 //
 // Flags that start with "--" come first: --help, --version, the hack flags
 // by which the XScreenSaver daemon runs the saver in its own window
-// (--root, --window-id, --fps), and settings for one run (--lines 3,
-// --ball-size large, --no-clear ...).  Whatever follows them, or the whole
+// (--root, --window-id, --fps), the idle start (--daemon), and settings
+// for one run (--lines 3, --ball-size large, --no-clear ...).  Whatever follows them, or the whole
 // line when it does not start with "--", is the module's command line and
 // goes to WinMain unchanged, so that the Windows switches ("/s", "-c" ...)
 // keep exactly their meaning.  "--" alone ends the flags.
@@ -33,6 +33,7 @@ struct ParsedCommandLine {
     std::string moduleLine;  // WinMain's command line (Run, no hack)
     HackTarget hack = HackTarget::None;
     unsigned long window = 0;  // the window of HackTarget::Window
+    bool daemon = false;       // --daemon: the idle start (no module line)
     // Setting key and value, in the order given; the values are checked and
     // in the form OverrideSetting reads.
     std::vector<std::pair<std::string, std::string>> overrides;

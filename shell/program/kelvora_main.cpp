@@ -20,6 +20,7 @@
 #include "settings/overrides.h"
 #include "shell/command_line.h"
 #include "shell/hack.h"
+#include "shell/program/idle_daemon.h"
 #include "shell/version.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     case CommandKind::Run:
         break;
     }
+    if (command.daemon) return RunIdleDaemon();
     for (const auto& [key, value] : command.overrides) OverrideSetting(key.c_str(), value.c_str());
 
     SetModuleResources(KelvoraResources());

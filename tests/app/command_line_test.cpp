@@ -1,6 +1,7 @@
 // The program's command line: the Windows switches passed on unchanged, the
-// hack flags, settings for one run, --help, --version and the refusals; and
-// the settings given for one run as LoadSettings applies them.
+// hack flags, the idle start, settings for one run, --help, --version and
+// the refusals; and the settings given for one run as LoadSettings applies
+// them.
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -160,6 +161,46 @@ TEST(CommandLineTest, ARefusalStaysOneLineWhateverTheValueHolds) {
         EXPECT_EQ(parsed.kind, kError);
         EXPECT_EQ(parsed.error, c.error);
     }
+}
+
+// The idle start runs "kelvora /s" with the file's settings: it takes no
+// switch, no hack flag and no setting, and the daemon's window in the
+// environment does not make it a hack.
+TEST(CommandLineTest, DaemonStandsAlone) {
+    const struct {
+        std::vector<const char*> args;
+        const char* environment;
+        const char* error;  // a part of the message, or nullptr when it runs
+    } cases[] = {
+        {{"--daemon"}, nullptr, nullptr},
+        {{"--daemon"}, "0x400007", nullptr},
+        {{"--daemon", "--"}, nullptr, nullptr},
+        {{"--daemon", "/s"}, nullptr, "--daemon takes no Windows switch, not '/s'"},
+        {{"--daemon", "--", "c"}, nullptr, "takes no Windows switch, not 'c'"},
+        {{"--root", "--daemon"}, nullptr, "does not go with --root"},
+        {{"--daemon", "--window-id", "7"}, nullptr, "does not go with --root or --window-id"},
+        {{"--daemon", "--lines", "3"}, nullptr, "saver (/s) and to hack mode only"},
+        {{"--daemon=1"}, nullptr, "--daemon takes no value"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(" ") + a;
+        SCOPED_TRACE("kelvora" + shown);
+        ParsedCommandLine parsed = Parse(c.args, c.environment);
+        if (c.error) {
+            EXPECT_EQ(parsed.kind, kError);
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.kind, kRun);
+        EXPECT_TRUE(parsed.daemon);
+        EXPECT_EQ(parsed.hack, kNone);
+        EXPECT_EQ(parsed.moduleLine, "");
+    }
+    // Nothing else is the daemon.
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{}, {"/s"}, {"--root"}, {"--", "--daemon"}})
+        EXPECT_FALSE(Parse(args, nullptr).daemon);
 }
 
 TEST(CommandLineTest, HelpNamesEveryFlagWithinEightyColumns) {

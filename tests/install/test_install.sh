@@ -1,6 +1,7 @@
 # `cmake --install` into a fresh prefix lays out every file a desktop looks
 # for, and each of them is well-formed: the hack's link reaches the program,
-# the XScreenSaver settings parse, the desktop entries validate, the icons
+# the XScreenSaver settings parse, the desktop entries validate, the idle
+# start's systemd unit verifies and names the installed program, the icons
 # have their sizes and the manual page renders without a warning.
 #   bash tests/install/test_install.sh BUILD_DIR
 set -euo pipefail
@@ -23,6 +24,8 @@ for file in \
     share/xscreensaver/config/kelvora.xml \
     share/applications/kelvora.desktop \
     share/applications/screensavers/kelvora.desktop \
+    share/kelvora/kelvora-daemon.desktop \
+    lib/systemd/user/kelvora.service \
     share/icons/hicolor/32x32/apps/kelvora.png \
     share/icons/hicolor/48x48/apps/kelvora.png \
     share/icons/hicolor/256x256/apps/kelvora.png \
@@ -163,6 +166,42 @@ grep -qx 'Exec=kelvora' "$entry" || fail "kelvora.desktop does not open the conf
 grep -qx 'Categories=Settings;DesktopSettings;' "$entry" || fail "kelvora.desktop's categories"
 grep -qx 'Icon=kelvora' "$entry" || fail "kelvora.desktop has no icon"
 grep -qx 'Exec=kelvora --root' "$saver" || fail "the screensaver entry does not run --root"
+# Only the desktops whose screen savers read these entries show it; it
+# carries no main category, so that their application menus leave it out
+# (MATE's and Xfce's "Other" menus leave out Screensaver entries), and it
+# is not NoDisplay, which would hide it from mate-screensaver as well.
+grep -qx 'OnlyShowIn=MATE;XFCE;' "$saver" || fail "the screensaver entry's OnlyShowIn"
+grep -qx 'Categories=Screensaver;' "$saver" || fail "the screensaver entry's categories"
+if grep -q '^NoDisplay=' "$saver"; then fail "the screensaver entry is NoDisplay"; fi
+autostart="$prefix/share/kelvora/kelvora-daemon.desktop"
+grep -qx "Exec=$prefix/bin/kelvora --daemon" "$autostart" ||
+    fail "the autostart entry runs $(grep '^Exec=' "$autostart")"
+if command -v desktop-file-validate >/dev/null; then
+    # Not even a hint, but for the screensaver entry's main category.
+    for file in "$entry" "$autostart" "$saver"; do
+        said=$(desktop-file-validate "$file" | grep -v 'screensavers/kelvora.desktop: hint: value "Screensaver;" for key "Categories" in group "Desktop Entry" does not contain a registered main category' || true)
+        [ -z "$said" ] || fail "desktop-file-validate says: $said"
+    done
+fi
+
+# The systemd user unit starts the installed program's daemon with the
+# graphical session, once the user enables it.
+unit="$prefix/lib/systemd/user/kelvora.service"
+grep -qx "ExecStart=$prefix/bin/kelvora --daemon" "$unit" ||
+    fail "the unit runs $(grep '^ExecStart=' "$unit")"
+grep -qx 'PartOf=graphical-session.target' "$unit" || fail "the unit is not part of the session"
+grep -qx 'After=graphical-session.target' "$unit" || fail "the unit does not come after the session"
+grep -qx 'WantedBy=graphical-session.target' "$unit" || fail "the unit is not wanted by the session"
+if command -v systemd-analyze >/dev/null; then
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-runtime.XXXXXX")
+    chmod 700 "$runtime"
+    # Its manual page, named in Documentation=, is the installed one.
+    status=0
+    said=$(XDG_RUNTIME_DIR=$runtime MANPATH="$prefix/share/man" \
+        systemd-analyze --user verify "$unit" 2>&1) || status=$?
+    rm -rf "$runtime"
+    [ "$status" = 0 ] && [ -z "$said" ] || fail "systemd-analyze --user verify says: $said"
+fi
 
 # Each icon a PNG of its size, with an alpha channel (colour type 6).
 for size in 32 48 256; do

@@ -26,6 +26,8 @@ for file in \
     ./usr/share/xscreensaver/config/kelvora.xml \
     ./usr/share/applications/kelvora.desktop \
     ./usr/share/applications/screensavers/kelvora.desktop \
+    ./usr/share/kelvora/kelvora-daemon.desktop \
+    ./usr/lib/systemd/user/kelvora.service \
     ./usr/share/icons/hicolor/32x32/apps/kelvora.png \
     ./usr/share/icons/hicolor/48x48/apps/kelvora.png \
     ./usr/share/icons/hicolor/256x256/apps/kelvora.png \
@@ -73,6 +75,11 @@ case $status:$message in
     "2:kelvora: cannot open the display: "*) ;;
     *) fail "the packaged program without a display ended with $status: $message" ;;
 esac
+# The idle start's files name the program where the package puts it.
+grep -qx 'ExecStart=/usr/bin/kelvora --daemon' "$out/root/usr/lib/systemd/user/kelvora.service" ||
+    fail "the packaged unit runs $(grep '^ExecStart=' "$out/root/usr/lib/systemd/user/kelvora.service")"
+grep -qx 'Exec=/usr/bin/kelvora --daemon' "$out/root/usr/share/kelvora/kelvora-daemon.desktop" ||
+    fail "the packaged autostart entry runs $(grep '^Exec=' "$out/root/usr/share/kelvora/kelvora-daemon.desktop")"
 [ "$(dpkg-deb -f "$deb" Package)" = kelvora ] || fail "the package is not named kelvora"
 # The program's version, with the package's Debian revision.
 [ "$(dpkg-deb -f "$deb" Version)" = "${KELVORA_PACKAGE_VERSION:-}" ] ||
