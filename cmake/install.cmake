@@ -203,6 +203,12 @@ add_test(NAME install.layout
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/test_install.sh ${CMAKE_BINARY_DIR})
 add_test(NAME install.package
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/test_package.sh ${CMAKE_BINARY_DIR})
+# The hardening cmake/hardening.cmake gives (not to sanitizer or fuzzer builds).
+if(KELVORA_SANITIZE OR KELVORA_FUZZ)
+  set(KELVORA_HARDENED 0)
+else()
+  set(KELVORA_HARDENED 1)
+endif()
 add_test(NAME install.lintian
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/test_lintian.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install.lintian PROPERTIES SKIP_RETURN_CODE 77)
@@ -210,7 +216,7 @@ set_tests_properties(install.lintian PROPERTIES SKIP_RETURN_CODE 77)
 # manifest each rewrites.
 set_tests_properties(install.layout install.package install.lintian PROPERTIES
                      TIMEOUT 300 LABELS install RESOURCE_LOCK install_tree
-                     ENVIRONMENT "KELVORA_VERSION=${KELVORA_VERSION};KELVORA_PACKAGE_VERSION=${KELVORA_PACKAGE_VERSION};KELVORA_RELEASE_DATE=${KELVORA_RELEASE_DATE}")
+                     ENVIRONMENT "KELVORA_VERSION=${KELVORA_VERSION};KELVORA_PACKAGE_VERSION=${KELVORA_PACKAGE_VERSION};KELVORA_RELEASE_DATE=${KELVORA_RELEASE_DATE};KELVORA_HARDENED=${KELVORA_HARDENED}")
 # CPack first builds whatever in the tree is out of date (a source touched
 # since the build): the programs other tests run would be relinked under
 # them, so the package test runs alone.

@@ -97,16 +97,20 @@ grep -qF -- " -- $maintainer  " <<<"$changelog" || fail "the changelog is not si
 # ldconfig.
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm|preinst|prerm' || true)
 [ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
-# Stripped of the compilers' notes, and hardened.
+# Stripped of the compilers' notes, and hardened (but in the sanitizer and
+# fuzzer builds, whose runtimes bring checks of their own).
 for binary in usr/bin/kelvora usr/lib/kelvora/kelvora-sdl.so; do
     sections=$(readelf -SW "$out/root/$binary")
     if grep -qE ' \.comment | \.note ' <<<"$sections"; then fail "$binary keeps .comment or .note"; fi
+    [ "${KELVORA_HARDENED:-1}" = 1 ] || continue
     dynamic=$(readelf -dW "$out/root/$binary")
     grep -q 'BIND_NOW' <<<"$dynamic" || fail "$binary is not bound at start"
     grep -q 'GNU_RELRO' <<<"$(readelf -lW "$out/root/$binary")" || fail "$binary has no RELRO"
 done
-grep -q 'Flags:.*PIE' <<<"$(readelf -dW "$out/root/usr/bin/kelvora")" || fail "the program is not PIE"
-symbols=$(readelf --dyn-syms -W "$out/root/usr/bin/kelvora")
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
-grep -q '_chk@' <<<"$symbols" || fail "the program calls no checked (fortified) function"
+if [ "${KELVORA_HARDENED:-1}" = 1 ]; then
+    grep -q 'Flags:.*PIE' <<<"$(readelf -dW "$out/root/usr/bin/kelvora")" || fail "the program is not PIE"
+    symbols=$(readelf --dyn-syms -W "$out/root/usr/bin/kelvora")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+    grep -q '_chk@' <<<"$symbols" || fail "the program calls no checked (fortified) function"
+fi
 echo "package: $(basename "$deb"), Depends: $depends"
