@@ -1,7 +1,9 @@
 // The table a display backend fills: the surfaces our top-level windows
 // are shown in, where input and time come from.  The window layer
-// (platform/user) is its only caller.  Two backends exist: sdl (a real screen) and headless (an
-// in-memory screen with a virtual clock, for tests and tools).
+// (platform/user) is its only caller.  The backends: x11 (our own, on an
+// X display), xhack (a screen-saver daemon's window), sdl (a module, for
+// other displays) and headless (an in-memory screen with a virtual clock,
+// for tests and tools).
 //
 // This header deliberately uses no platform types besides plain integers, so
 // that backends can include system headers (X11, SDL) without clashes.
@@ -120,6 +122,12 @@ struct Backend {
     // display reads and a present copies nothing; it stays valid until the
     // backend closes.  Null (or a null entry) where the backend has none.
     uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
+    // Part of the screen as it shows now (screen coordinates, x and y its
+    // corner), as 0x00RRGGBB, for a window that starts with what is under
+    // it while the layer holds no desktop picture: only that part is read.
+    // False when it cannot be had; null where the backend cannot read parts
+    // (the layer then takes the whole picture once).
+    bool (*read_screen)(int x, int y, uint32_t* pixels, int width, int height, int stride);
 };
 
 // The backend in use; set once at start-up.

@@ -327,7 +327,7 @@ const backend::Backend kBackend = {
     "headless",    false,         Open,       GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,   SetTitle,      RaiseSurface, Present,    NowMs,         CalendarTime,
     WaitEvent,     SetCursorPos,  ShowCursor, SetClipboard, GetClipboard,  DisplayDpi,
-    Close,         GrabInput,     nullptr,
+    Close,         GrabInput,     nullptr,      nullptr,
 };
 
 }  // namespace

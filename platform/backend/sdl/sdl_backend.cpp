@@ -725,7 +725,7 @@ const backend::Backend kBackend = {
     "sdl",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,    nullptr,
+    Close,        GrabInput,    nullptr,      nullptr,
 };
 
 }  // namespace

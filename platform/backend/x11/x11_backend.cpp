@@ -129,6 +129,7 @@ struct State {
 
 State g;
 void (*g_displayLost)() = nullptr;
+bool g_expectFullScreen = true;
 
 void Log(const char* what, const char* reason) { fprintf(stderr, "kelvora: %s: %s\n", what, reason); }
 
@@ -425,12 +426,14 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         if (end != value && d >= 24 && d <= 1000) g.dpi = int(d + 0.5);
     }
     g.gc = XCreateGC(g.display, g.root, 0, nullptr);
-    MakeBlankCursor();
-    // The full-screen surface's frame, made now: a saver's first frame
-    // would otherwise wait while its megabytes are brought in, which here
-    // happens beside the layer's own start.
-    if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
-        g.frame.Prefault();
+    if (g_expectFullScreen) {
+        MakeBlankCursor();
+        // The full-screen surface's frame, made now: a saver's first frame
+        // would otherwise wait while its megabytes are brought in, which
+        // here happens beside the layer's own start.
+        if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
+            g.frame.Prefault();
+    }
     *width = g.bounds.width;
     *height = g.bounds.height;
     return true;
@@ -462,6 +465,39 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
         XDestroyImage(image);
     }
     x11monitors::NoteDesktop(g.display, pixels, width, height, stride);
+    return true;
+}
+
+// Part of the screen as it is now, with whatever windows show there; what
+// lies outside the root window is black.  One reply of that part's size.
+bool ReadScreen(int x, int y, uint32_t* pixels, int width, int height, int stride) {
+    if (g.dead || !g.display || width <= 0 || height <= 0) return false;
+    for (int row = 0; row < height; ++row) std::fill_n(pixels + ptrdiff_t(row) * stride, width, 0u);
+    const int rootWidth = DisplayWidth(g.display, DefaultScreen(g.display));
+    const int rootHeight = DisplayHeight(g.display, DefaultScreen(g.display));
+    const int left = std::max(g.bounds.x + x, 0), top = std::max(g.bounds.y + y, 0);
+    const int right = std::min(g.bounds.x + x + width, rootWidth);
+    const int bottom = std::min(g.bounds.y + y + height, rootHeight);
+    if (left >= right || top >= bottom) return true;
+    x11link::TakeError();
+    XImage* image = XGetImage(g.display, g.root, left, top, unsigned(right - left),
+                              unsigned(bottom - top), AllPlanes, ZPixmap);
+    if (!image || x11link::TakeError()) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    uint32_t* out = pixels + ptrdiff_t(top - g.bounds.y - y) * stride + (left - g.bounds.x - x);
+    for (int row = 0; row < bottom - top; ++row, out += stride) {
+        if (g.hostRgb && image->bits_per_pixel == 32) {
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(image->data + ptrdiff_t(row) * image->bytes_per_line);
+            for (int col = 0; col < right - left; ++col) out[col] = in[col] & 0xFFFFFF;
+        } else {
+            for (int col = 0; col < right - left; ++col)
+                out[col] = x11link::PixelToRgb(XGetPixel(image, col, row), g.visual);
+        }
+    }
+    XDestroyImage(image);
     return true;
 }
 
@@ -904,7 +940,7 @@ const backend::Backend kBackend = {
     "x11",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,    SurfaceMemory,
+    Close,        GrabInput,    SurfaceMemory, ReadScreen,
 };
 
 }  // namespace
@@ -914,5 +950,7 @@ const backend::Backend* X11Backend() { return &kBackend; }
 void OnDisplayLost(void (*handler)()) { g_displayLost = handler; }
 
 void SetMonitorCopies(bool copies) { x11monitors::SetCopies(copies); }
+
+void ExpectFullScreen(bool expected) { g_expectFullScreen = expected; }
 
 }  // namespace x11

@@ -408,7 +408,7 @@ const backend::Backend kBackend = {
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
     Close,        nullptr,  // the daemon holds the input and does the locking
-    nullptr,
+    nullptr,      nullptr,
 };
 
 }  // namespace
