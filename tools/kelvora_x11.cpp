@@ -9,6 +9,9 @@
 //   kelvora-x11 pixel X Y                 one pixel, printed as RRGGBB
 //   kelvora-x11 count RRGGBB X Y W H      how many pixels of the rectangle
 //                                         have that colour
+//   kelvora-x11 find RRGGBB               the first pixel of the screen (row
+//                                         by row) of that colour, printed as
+//                                         "X Y"; status 1 when there is none
 //   kelvora-x11 cursor                    "hidden" when the pointer's
 //                                         cursor has no visible pixel (as
 //                                         XFixes reports it), else "shown"
@@ -87,6 +90,27 @@ int Count(char** argv) {
     for (uint32_t p : pixels) count += (p & 0xFFFFFF) == colour;
     printf("%zu\n", count);
     return 0;
+}
+
+int Find(const char* colourText) {
+    char* end = nullptr;
+    const unsigned long colour = strtoul(colourText, &end, 16);
+    if (*end || end == colourText || colour > 0xFFFFFF) return Fail("find needs RRGGBB");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    XCloseDisplay(display);
+    std::string error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(root.width) * root.height);
+    if (!x11grab::ReadRoot(0, 0, root.width, root.height, pixels.data(), root.width, &error))
+        return Fail(error);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if ((pixels[i] & 0xFFFFFF) == colour) {
+            printf("%zu %zu\n", i % size_t(root.width), i / size_t(root.width));
+            return 0;
+        }
+    return 1;
 }
 
 int CursorState() {
@@ -216,6 +240,8 @@ void Usage() {
             "usage: kelvora-x11 shot OUT.png\n"
             "       kelvora-x11 set-root IN.png\n"
             "       kelvora-x11 pixel X Y\n"
+            "       kelvora-x11 count RRGGBB X Y W H\n"
+            "       kelvora-x11 find RRGGBB\n"
             "       kelvora-x11 gen-fixture OUT.png W H [gradient|white|black|RRGGBB]\n"
             "       kelvora-x11 fixture-pixel W H X Y\n"
             "       kelvora-x11 compare A.png B.png\n"
@@ -235,6 +261,7 @@ int main(int argc, char** argv) {
     if (command == "set-root" && args == 1) return SetRoot(argv[2]);
     if (command == "pixel" && args == 2) return Pixel(argv[2], argv[3]);
     if (command == "count" && args == 5) return Count(argv + 2);
+    if (command == "find" && args == 1) return Find(argv[2]);
     if (command == "cursor" && args == 0) return CursorState();
     if (command == "gen-fixture" && (args == 3 || args == 4))
         return GenFixture(argv[2], argv[3], argv[4], args == 4 ? argv[5] : nullptr);
