@@ -12,6 +12,12 @@
 //   kelvora-x11 find RRGGBB               the first pixel of the screen (row
 //                                         by row) of that colour, printed as
 //                                         "X Y"; status 1 when there is none
+//   kelvora-x11 above ID OTHER            status 0 when window ID (its window
+//                                         manager's frame) is stacked above
+//                                         OTHER's, 1 when below
+//   kelvora-x11 managed                   status 0 when a window manager runs
+//                                         (another client redirects the
+//                                         root's children), 1 when none
 //   kelvora-x11 cursor                    "hidden" when the pointer's
 //                                         cursor has no visible pixel (as
 //                                         XFixes reports it), else "shown"
@@ -111,6 +117,62 @@ int Find(const char* colourText) {
             return 0;
         }
     return 1;
+}
+
+// The child of the root that holds window (its frame under a window
+// manager); 0 when there is none.
+Window TopFrame(Display* display, Window window) {
+    for (int depth = 0; window && depth < 16; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return 0;
+}
+
+int StackedAbove(const char* idText, const char* otherText) {
+    char* end = nullptr;
+    const Window id = strtoul(idText, &end, 0);
+    char* otherEnd = nullptr;
+    const Window other = strtoul(otherText, &otherEnd, 0);
+    if (*end || *otherEnd || !id || !other) return Fail("above needs two window ids");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    const Window frame = TopFrame(display, id), otherFrame = TopFrame(display, other);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int at = -1, otherAt = -1;
+    if (frame && otherFrame &&
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == frame) at = int(i);
+            if (children[i] == otherFrame) otherAt = int(i);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    if (at < 0 || otherAt < 0) return Fail("no such windows on the screen");
+    return at > otherAt ? 0 : 1;
+}
+
+bool g_redirectRefused = false;
+int NoteRefusal(Display*, XErrorEvent* error) {
+    if (error->error_code == BadAccess) g_redirectRefused = true;
+    return 0;
+}
+
+int Managed() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    XSetErrorHandler(NoteRefusal);
+    // Only one client may redirect the root's children: the window manager.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return g_redirectRefused ? 0 : 1;
 }
 
 int CursorState() {
@@ -242,6 +304,8 @@ void Usage() {
             "       kelvora-x11 pixel X Y\n"
             "       kelvora-x11 count RRGGBB X Y W H\n"
             "       kelvora-x11 find RRGGBB\n"
+            "       kelvora-x11 above ID OTHER\n"
+            "       kelvora-x11 managed\n"
             "       kelvora-x11 gen-fixture OUT.png W H [gradient|white|black|RRGGBB]\n"
             "       kelvora-x11 fixture-pixel W H X Y\n"
             "       kelvora-x11 compare A.png B.png\n"
@@ -262,6 +326,8 @@ int main(int argc, char** argv) {
     if (command == "pixel" && args == 2) return Pixel(argv[2], argv[3]);
     if (command == "count" && args == 5) return Count(argv + 2);
     if (command == "find" && args == 1) return Find(argv[2]);
+    if (command == "managed" && args == 0) return Managed();
+    if (command == "above" && args == 2) return StackedAbove(argv[2], argv[3]);
     if (command == "cursor" && args == 0) return CursorState();
     if (command == "gen-fixture" && (args == 3 || args == 4))
         return GenFixture(argv[2], argv[3], argv[4], args == 4 ? argv[5] : nullptr);

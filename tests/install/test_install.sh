@@ -110,6 +110,10 @@ grep -qx 'Exec=kelvora' "$entry" || fail "kelvora.desktop does not open the conf
 grep -qx 'Categories=Settings;DesktopSettings;' "$entry" || fail "kelvora.desktop's categories"
 grep -qx 'Icon=kelvora' "$entry" || fail "kelvora.desktop has no icon"
 grep -qx 'Exec=kelvora --root' "$saver" || fail "the screensaver entry does not run --root"
+# The class every window of the program carries (WM_CLASS "kelvora", "Kelvora").
+for file in "$entry" "$saver"; do
+    grep -qx 'StartupWMClass=Kelvora' "$file" || fail "$(basename "$file") names no window class"
+done
 
 # Each icon a PNG of its size, with an alpha channel (colour type 6).
 for size in 32 48 256; do

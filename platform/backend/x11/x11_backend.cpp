@@ -60,6 +60,7 @@ enum AtomName {
     kNetWmPid,
     kNetWmBypassCompositor,
     kMotifWmHints,
+    kNetActiveWindow,
     kAtomCount
 };
 const char* kAtomNames[kAtomCount] = {
@@ -68,6 +69,7 @@ const char* kAtomNames[kAtomCount] = {
     "_NET_WM_STATE_ABOVE",   "_NET_WM_STATE_MODAL",      "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ICON",
     "_NET_WM_PID",           "_NET_WM_BYPASS_COMPOSITOR", "_MOTIF_WM_HINTS",
+    "_NET_ACTIVE_WINDOW",
 };
 
 struct Surface {
@@ -253,6 +255,9 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | FocusChangeMask | ExposureMask |
                             StructureNotifyMask;
+    // A window told when it is covered can come back over an owner that a
+    // window manager raised above it.
+    if (s.kind == backend::SurfaceKind::Window) attributes.event_mask |= VisibilityChangeMask;
     if (s.kind == backend::SurfaceKind::Popup) {
         attributes.override_redirect = True;
         attributes.save_under = True;
@@ -316,6 +321,13 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
             SetAtoms(window, g.atoms[kNetWmWindowType], {g.atoms[kNetWmWindowTypeNormal]});
         }
         if (spec.modal) SetAtoms(window, g.atoms[kNetWmState], {g.atoms[kNetWmStateModal]});
+        // Our windows have a caption with the system menu (Move, Close)
+        // and nothing to minimise, maximise or resize them: flags
+        // (functions, decorations), then move and close; border, title and
+        // menu.
+        long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+        XChangeProperty(g.display, window, g.atoms[kMotifWmHints], g.atoms[kMotifWmHints], 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
         break;
     }
     case backend::SurfaceKind::Popup: break;
@@ -329,6 +341,55 @@ void Focus(Surface& s) {
     // Where no window manager hands out the focus, the window takes it; a
     // window not yet viewable is refused, which is only noted.
     XSetInputFocus(g.display, s.window, RevertToParent, CurrentTime);
+}
+
+// A window manager that follows the desktop's rules activates the window
+// when asked (it may keep the focus elsewhere otherwise); without one
+// nobody hears the request.
+void AskToActivate(const Surface& s) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = s.window;
+    event.xclient.message_type = g.atoms[kNetActiveWindow];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(g.display, g.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The child of the root that holds window: the window itself, or the
+// frame a window manager put it in; 0 when it cannot be had.
+Window FrameOf(Window window) {
+    for (int depth = 0; window && depth < 16; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(g.display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// An owned window that something covers: when it is its owner (a window
+// manager raised the owner, as a click on its caption does under some),
+// the owned window comes back over it, so that an owner never hides its
+// dialog.  Other windows may cover it as they like.
+void KeepAboveOwner(Surface& s) {
+    Surface* owner = Find(s.transientFor);
+    if (!owner || !owner->window || !owner->mapped || !s.mapped) return;
+    const Window frame = FrameOf(s.window), ownerFrame = FrameOf(owner->window);
+    if (!frame || !ownerFrame || frame == ownerFrame) return;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(g.display, g.root, &root, &parent, &children, &count)) return;
+    int at = -1, ownerAt = -1;  // bottom first
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == frame) at = int(i);
+        if (children[i] == ownerFrame) ownerAt = int(i);
+    }
+    if (children) XFree(children);
+    if (at >= 0 && ownerAt > at) XRaiseWindow(g.display, s.window);
 }
 
 void TryGrab(Surface& s) {
@@ -591,6 +652,7 @@ void RaiseSurface(backend::SurfaceId id) {
     }
     XRaiseWindow(g.display, s->window);
     Focus(*s);
+    if (s->kind == backend::SurfaceKind::Window) AskToActivate(*s);
 }
 
 // Part of a frame of the full-screen surface.  The shared frame carries it
@@ -765,6 +827,11 @@ void Translate(XEvent& in) {
     }
     case UnmapNotify:
         if (Surface* s = Find(SurfaceOf(in.xunmap.window))) s->mapped = false;
+        return;
+    case VisibilityNotify:
+        if (Surface* s = Find(SurfaceOf(in.xvisibility.window));
+            s && s->kind == backend::SurfaceKind::Window && in.xvisibility.state != VisibilityUnobscured)
+            KeepAboveOwner(*s);
         return;
     case ReparentNotify:
         if (Surface* s = Find(SurfaceOf(in.xreparent.window))) s->reparented = in.xreparent.parent != g.root;
