@@ -16,8 +16,8 @@
 //                                         manager's frame) is stacked above
 //                                         OTHER's, 1 when below
 //   kelvora-x11 managed                   status 0 when a window manager runs
-//                                         (another client redirects the
-//                                         root's children), 1 when none
+//                                         and maps new windows, 1 when none
+//                                         does (yet)
 //   kelvora-x11 cursor                    "hidden" when the pointer's
 //                                         cursor has no visible pixel (as
 //                                         XFixes reports it), else "shown"
@@ -48,7 +48,9 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <unistd.h>
 
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/image/png.h"
@@ -158,21 +160,45 @@ int StackedAbove(const char* idText, const char* otherText) {
     return at > otherAt ? 0 : 1;
 }
 
-bool g_redirectRefused = false;
-int NoteRefusal(Display*, XErrorEvent* error) {
-    if (error->error_code == BadAccess) g_redirectRefused = true;
-    return 0;
-}
-
 int Managed() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return Fail("cannot open the display");
-    XSetErrorHandler(NoteRefusal);
-    // Only one client may redirect the root's children: the window manager.
-    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-    XSync(display, False);
+    // Only a window manager redirects the root's children; the root's
+    // attributes tell whether any client asks for that, without asking
+    // for it ourselves (which would make a manager starting meanwhile
+    // believe another one runs).
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, root, &attributes) ||
+        !(attributes.all_event_masks & SubstructureRedirectMask)) {
+        XCloseDisplay(display);
+        return 1;
+    }
+    // One that is still starting may pass over a window mapped meanwhile:
+    // it runs once it maps a window of ours (given half a second).
+    XSetWindowAttributes probe = {};
+    probe.event_mask = StructureNotifyMask;
+    Window window = XCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWEventMask, &probe);
+    // At a place of its own, so that no manager asks where to put it.
+    XSizeHints place = {};
+    place.flags = USPosition | USSize;
+    place.width = place.height = 1;
+    XSetWMNormalHints(display, window, &place);
+    XMapWindow(display, window);
+    XFlush(display);
+    bool mapped = false;
+    for (int i = 0; i < 100 && !mapped; ++i) {
+        while (!mapped && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            mapped = event.type == MapNotify && event.xmap.window == window;
+        }
+        if (!mapped) usleep(5000);
+    }
+    XDestroyWindow(display, window);
     XCloseDisplay(display);
-    return g_redirectRefused ? 0 : 1;
+    return mapped ? 0 : 1;
 }
 
 int CursorState() {

@@ -115,7 +115,9 @@ struct Backend {
     void (*close)();
     // Holds the keyboard and the pointer for a full-screen surface (true)
     // so that no other window of the desktop gets them, or lets them go;
-    // null where the backend cannot.
+    // for a Popup surface (an open list) the pointer alone: a press
+    // anywhere comes to that surface, while our other surfaces still get
+    // their own.  Null where the backend cannot.
     void (*grab_input)(SurfaceId surface, bool grab);
     // Memory the layer may keep a full-screen surface's pixels in (width x
     // height, rows of width pixels), so that drawing lands where the

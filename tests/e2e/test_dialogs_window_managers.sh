@@ -48,6 +48,7 @@ poll() {
         sleep 0.05
     done
 }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
 stacked_above() { "$KELVORA_X11" above "$1" "$2"; }
 geometry() {
@@ -59,6 +60,7 @@ geometry() {
 keys_to() {
     local id=$1 x y w h
     shift
+    poll "window $id is not shown" viewable "$id"
     read -r x y w h < <(geometry "$id")
     e2e_mouse $((x + w / 2)) $((y + h / 2))
     xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"

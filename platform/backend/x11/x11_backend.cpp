@@ -85,6 +85,7 @@ struct Surface {
     int grabTries = 0;
     uint64_t grabRetryAt = 0;
     bool reparented = false;  // a window manager framed it: real ConfigureNotify positions are the frame's
+    bool pointerHeld = false;  // a pop-up's hold of the pointer, wanted while shown
 };
 
 struct State {
@@ -411,6 +412,24 @@ void TryGrab(Surface& s) {
     if (s.grabTries == kGrabTries) Log("cannot hold the keyboard and the pointer", "another program holds them");
 }
 
+// An open list holds the pointer: presses anywhere come to it, reported
+// where they are relative to it, while our other windows still get their
+// own (owner events).  An override-redirect window is viewable once its
+// map is carried out, so the hold is taken as it is shown; it ends with
+// the window.
+void HoldPointer(Surface& s, bool hold) {
+    s.pointerHeld = hold;
+    if (!hold) {
+        if (s.grabbed) XUngrabPointer(g.display, CurrentTime);
+        s.grabbed = false;
+        return;
+    }
+    if (s.grabbed || !s.shown) return;
+    s.grabbed = XGrabPointer(g.display, s.window, True,
+                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                             GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
+}
+
 void Ungrab(Surface& s) {
     if (!s.grabbed) return;
     XUngrabKeyboard(g.display, CurrentTime);
@@ -684,6 +703,7 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
     } else {
         x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb, pixels,
                                   stride, whole);
+        if (s.pointerHeld) HoldPointer(s, true);
     }
 }
 
@@ -992,6 +1012,11 @@ uint32_t* SurfaceMemory(backend::SurfaceId id, int width, int height) {
 void GrabInput(backend::SurfaceId id, bool grab) {
     Surface* s = Find(id);
     if (!s || g.dead) return;
+    if (s->kind == backend::SurfaceKind::Popup) {
+        HoldPointer(*s, grab);
+        XFlush(g.display);
+        return;
+    }
     s->inputHeld = grab;
     if (grab) {
         s->grabTries = 0;
