@@ -1,14 +1,16 @@
 # The configuration's windows as window managers take them, with none,
 # under openbox and under twm (whose focus follows the pointer): every
 # window of the class "kelvora", "Kelvora", with nothing to minimise,
-# maximise or resize it; an owned dialog and a message box typed as
-# dialogs, modal, transient for the configuration dialog.  A click on the
+# maximise or resize it; the owned dialogs (the Demoraliser options, the
+# information page) and a message box typed as dialogs, modal, transient
+# for the configuration dialog.  A click on the
 # disabled owner, or the owner raised by the manager, brings its dialog
 # back over it with the keyboard, and the keys then reach the dialog.
 source "$(dirname "$0")/lib.sh" "$@"
 
 CONFIGURE="Kelvora - Screen Saver V1.4"
 OPTIONS="Kelvora - The Demoraliser"
+INFORMATION="Kelvora - Information"
 BOX="ScreenSaver.QUIRN"
 for tool in openbox twm xprop; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/setup installs it)"
@@ -95,7 +97,7 @@ scenario() {
     fi
     e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
     e2e_start "config-$manager" "$KELVORA"
-    local pid=$E2E_PID main options box
+    local pid=$E2E_PID main options info box
     main=$(e2e_wait_window "$CONFIGURE")
     expect_prop "$main" WM_CLASS '"kelvora", "Kelvora"' "the dialog"
     expect_prop "$main" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL "the dialog"
@@ -109,6 +111,14 @@ scenario() {
     e2e_shot "$shots/wm-$manager-options.png"
     e2e_key Escape
     e2e_wait_window_gone "$OPTIONS"
+
+    # The information page: owned and modal too; Return closes it.
+    keys_to "$main" alt+i
+    info=$(e2e_wait_window "$INFORMATION")
+    expect_owned "$info" "the information page" "$main"
+    poll "the information page has no focus" has_focus "$info"
+    e2e_key Return
+    e2e_wait_window_gone "$INFORMATION"
 
     # OK with the lines out of range: the message box, its owner clicked.
     keys_to "$main" Return
