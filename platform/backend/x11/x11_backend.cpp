@@ -43,6 +43,10 @@ constexpr uint64_t kWarpEchoMs = 1000;
 // this often, for this long.
 constexpr uint64_t kGrabRetryMs = 100;
 constexpr int kGrabTries = 30;
+// An owned window comes back over its raised owner at most this often in
+// this span.
+constexpr int kReraises = 5;
+constexpr uint64_t kReraiseSpanMs = 2000;
 
 enum AtomName {
     kWmProtocols,
@@ -86,6 +90,8 @@ struct Surface {
     uint64_t grabRetryAt = 0;
     bool reparented = false;  // a window manager framed it: real ConfigureNotify positions are the frame's
     bool pointerHeld = false;  // a pop-up's hold of the pointer, wanted while shown
+    int reraises = 0;  // brought back over its owner since raisedAt
+    uint64_t raisedAt = 0;
 };
 
 struct State {
@@ -390,7 +396,14 @@ void KeepAboveOwner(Surface& s) {
         if (children[i] == ownerFrame) ownerAt = int(i);
     }
     if (children) XFree(children);
-    if (at >= 0 && ownerAt > at) XRaiseWindow(g.display, s.window);
+    if (at < 0 || ownerAt < at) return;
+    // A manager that puts the owner back over it each time is let be after
+    // a few tries, rather than fought for ever.
+    const uint64_t now = x11link::MonotonicMs();
+    if (now - s.raisedAt > kReraiseSpanMs) s.reraises = 0;
+    if (s.reraises == 0) s.raisedAt = now;
+    if (++s.reraises > kReraises) return;
+    XRaiseWindow(g.display, s.window);
 }
 
 void TryGrab(Surface& s) {
