@@ -9,6 +9,15 @@
 //   kelvora-x11 pixel X Y                 one pixel, printed as RRGGBB
 //   kelvora-x11 count RRGGBB X Y W H      how many pixels of the rectangle
 //                                         have that colour
+//   kelvora-x11 find RRGGBB               the first pixel of the screen (row
+//                                         by row) of that colour, printed as
+//                                         "X Y"; status 1 when there is none
+//   kelvora-x11 above ID OTHER            status 0 when window ID (its window
+//                                         manager's frame) is stacked above
+//                                         OTHER's, 1 when below
+//   kelvora-x11 managed                   status 0 when a window manager runs
+//                                         and maps new windows, 1 when none
+//                                         does (yet)
 //   kelvora-x11 cursor                    "hidden" when the pointer's
 //                                         cursor has no visible pixel (as
 //                                         XFixes reports it), else "shown"
@@ -49,7 +58,9 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <unistd.h>
 
 #include "platform/backend/sdl/x11_grab.h"
 #include "platform/image/png.h"
@@ -130,6 +141,107 @@ int PngCount(char** args) {
             count += (picture.pixels[size_t(row) * picture.width + col] & 0xFFFFFF) == colour;
     printf("%zu\n", count);
     return 0;
+}
+
+int Find(const char* colourText) {
+    char* end = nullptr;
+    const unsigned long colour = strtoul(colourText, &end, 16);
+    if (*end || end == colourText || colour > 0xFFFFFF) return Fail("find needs RRGGBB");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    XCloseDisplay(display);
+    std::string error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(root.width) * root.height);
+    if (!x11grab::ReadRoot(0, 0, root.width, root.height, pixels.data(), root.width, &error))
+        return Fail(error);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if ((pixels[i] & 0xFFFFFF) == colour) {
+            printf("%zu %zu\n", i % size_t(root.width), i / size_t(root.width));
+            return 0;
+        }
+    return 1;
+}
+
+// The child of the root that holds window (its frame under a window
+// manager); 0 when there is none.
+Window TopFrame(Display* display, Window window) {
+    for (int depth = 0; window && depth < 16; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return 0;
+}
+
+int StackedAbove(const char* idText, const char* otherText) {
+    char* end = nullptr;
+    const Window id = strtoul(idText, &end, 0);
+    char* otherEnd = nullptr;
+    const Window other = strtoul(otherText, &otherEnd, 0);
+    if (*end || *otherEnd || !id || !other) return Fail("above needs two window ids");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    const Window frame = TopFrame(display, id), otherFrame = TopFrame(display, other);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int at = -1, otherAt = -1;
+    if (frame && otherFrame &&
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == frame) at = int(i);
+            if (children[i] == otherFrame) otherAt = int(i);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    if (at < 0 || otherAt < 0) return Fail("no such windows on the screen");
+    return at > otherAt ? 0 : 1;
+}
+
+int Managed() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail("cannot open the display");
+    // Only a window manager redirects the root's children; the root's
+    // attributes tell whether any client asks for that, without asking
+    // for it ourselves (which would make a manager starting meanwhile
+    // believe another one runs).
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, root, &attributes) ||
+        !(attributes.all_event_masks & SubstructureRedirectMask)) {
+        XCloseDisplay(display);
+        return 1;
+    }
+    // One that is still starting may pass over a window mapped meanwhile:
+    // it runs once it maps a window of ours (given half a second).
+    XSetWindowAttributes probe = {};
+    probe.event_mask = StructureNotifyMask;
+    Window window = XCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWEventMask, &probe);
+    // At a place of its own, so that no manager asks where to put it.
+    XSizeHints place = {};
+    place.flags = USPosition | USSize;
+    place.width = place.height = 1;
+    XSetWMNormalHints(display, window, &place);
+    XMapWindow(display, window);
+    XFlush(display);
+    bool mapped = false;
+    for (int i = 0; i < 100 && !mapped; ++i) {
+        while (!mapped && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            mapped = event.type == MapNotify && event.xmap.window == window;
+        }
+        if (!mapped) usleep(5000);
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return mapped ? 0 : 1;
 }
 
 int CursorState() {
@@ -259,6 +371,10 @@ void Usage() {
             "usage: kelvora-x11 shot OUT.png\n"
             "       kelvora-x11 set-root IN.png\n"
             "       kelvora-x11 pixel X Y\n"
+            "       kelvora-x11 count RRGGBB X Y W H\n"
+            "       kelvora-x11 find RRGGBB\n"
+            "       kelvora-x11 above ID OTHER\n"
+            "       kelvora-x11 managed\n"
             "       kelvora-x11 gen-fixture OUT.png W H [gradient|white|black|RRGGBB]\n"
             "       kelvora-x11 fixture-pixel W H X Y\n"
             "       kelvora-x11 compare A.png B.png\n"
@@ -284,6 +400,9 @@ int main(int argc, char** argv) {
     if (command == "set-root" && args == 1) return SetRoot(argv[2]);
     if (command == "pixel" && args == 2) return Pixel(argv[2], argv[3]);
     if (command == "count" && args == 5) return Count(argv + 2);
+    if (command == "find" && args == 1) return Find(argv[2]);
+    if (command == "managed" && args == 0) return Managed();
+    if (command == "above" && args == 2) return StackedAbove(argv[2], argv[3]);
     if (command == "cursor" && args == 0) return CursorState();
     if (command == "gen-fixture" && (args == 3 || args == 4))
         return GenFixture(argv[2], argv[3], argv[4], args == 4 ? argv[5] : nullptr);

@@ -1,7 +1,9 @@
 // The table a display backend fills: the surfaces our top-level windows
 // are shown in, where input and time come from.  The window layer
-// (platform/user) is its only caller.  Two backends exist: sdl (a real screen) and headless (an
-// in-memory screen with a virtual clock, for tests and tools).
+// (platform/user) is its only caller.  The backends: x11 (our own, on an
+// X display), xhack (a screen-saver daemon's window), sdl (a module, for
+// other displays) and headless (an in-memory screen with a virtual clock,
+// for tests and tools).
 //
 // This header deliberately uses no platform types besides plain integers, so
 // that backends can include system headers (X11, SDL) without clashes.
@@ -113,7 +115,9 @@ struct Backend {
     void (*close)();
     // Holds the keyboard and the pointer for a full-screen surface (true)
     // so that no other window of the desktop gets them, or lets them go;
-    // null where the backend cannot.
+    // for a Popup surface (an open list) the pointer alone: a press
+    // anywhere comes to that surface, while our other surfaces still get
+    // their own.  Null where the backend cannot.
     void (*grab_input)(SurfaceId surface, bool grab);
     // Memory the layer may keep a full-screen surface's pixels in (width x
     // height, rows of width pixels), so that drawing lands where the
@@ -129,6 +133,12 @@ struct Backend {
     // so that the reason is told as it is, not as a display that did not
     // open.  Null: never.
     bool (*display_opened)() = nullptr;
+    // Part of the screen as it shows now (screen coordinates, x and y its
+    // corner), as 0x00RRGGBB, for a window that starts with what is under
+    // it while the layer holds no desktop picture: only that part is read.
+    // False when it cannot be had; null where the backend cannot read parts
+    // (the layer then takes the whole picture once).
+    bool (*read_screen)(int x, int y, uint32_t* pixels, int width, int height, int stride) = nullptr;
 };
 
 // The backend in use; set once at start-up.

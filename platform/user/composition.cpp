@@ -134,8 +134,18 @@ static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box
         }
     }
     gdi::Pixels desk;
-    if (!covered && !s.desktopGrabbed) TakeDesktopPicture();
-    if (!covered && PixelsOf(s.desktopBitmap, &desk))
+    // Without a desktop picture and with none of our windows over the
+    // whole screen, a backend that reads parts of the screen gives the part
+    // in question (dialogs on a desktop need no more); otherwise the whole
+    // picture is taken once.
+    const bool part = !covered && !s.desktopGrabbed && !s.fullScreenSurface &&
+                      s.backend->read_screen &&
+                      s.backend->read_screen(box.left, box.top,
+                                             dest + size_t(box.top - destY) * size_t(destStride) +
+                                                 size_t(box.left - destX),
+                                             box.Width(), box.Height(), destStride);
+    if (!covered && !part && !s.desktopGrabbed) TakeDesktopPicture();
+    if (!covered && !part && PixelsOf(s.desktopBitmap, &desk))
         copy(desk, 0, 0, Intersect(box, Box{0, 0, desk.width, desk.height}));
     for (size_t i = from; i-- > stop;) {
         Window* w = Find(s.zorder[i]);

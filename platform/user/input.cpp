@@ -152,6 +152,11 @@ static bool ActivatesOnClick(const Window* w) {
     return framed || !w->owner;
 }
 
+// Activates, or brings to the front, the window that works in place of
+// the one on surface when that cannot be active (a modal dialog in place
+// of its disabled owner).
+static void BringUpInstead(backend::SurfaceId surface);
+
 // Sends WM_SETCURSOR and queues the mouse message for the window under the
 // cursor (or the capture window); on the frame, the non-client message for
 // the top-level window.  button < 0: a move.  on: the window whose surface
@@ -178,6 +183,12 @@ static void RouteMouse(bool moved, int button, bool down, Window* on = nullptr) 
         }
     }
     Window* w = Find(target);
+    if (w && button >= 0 && down && !IsEnabledChain(w)) {
+        // A press on a window disabled by its modal dialog brings that
+        // dialog up instead.
+        if (Window* top = TopLevelOf(w); top && !top->composed) BringUpInstead(top->surface);
+        return;
+    }
     if (!w || !IsEnabledChain(w)) return;
     static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
@@ -386,6 +397,17 @@ static Window* ActivationFor(backend::SurfaceId surface) {
     return nullptr;
 }
 
+static void BringUpInstead(backend::SurfaceId surface) {
+    State& s = S();
+    Window* w = WindowOfSurface(surface);
+    Window* target = ActivationFor(surface);
+    if (!w || w->composed || !target || target == w) return;
+    if (s.active == target->self && s.appActive)
+        RaiseSurfaceOf(target);
+    else
+        Activate(target->self, true);
+}
+
 static void OnFocusGained(backend::SurfaceId surface) {
     State& s = S();
     // A pop-up of ours (a list, a menu) taking the display's focus works for
@@ -400,6 +422,13 @@ static void OnFocusGained(backend::SurfaceId surface) {
     }
     Window* target = ActivationFor(surface);
     if (!target) return;
+    // The display gave the focus to a window that cannot take it (the
+    // owner of a modal dialog): the window that can comes to the front and
+    // takes it, and the owner does not stay over it.
+    if (Window* w = WindowOfSurface(surface); w && !w->composed && w != target) {
+        BringUpInstead(surface);
+        return;
+    }
     if (s.appActive) {
         // Focus moving between our own surfaces: an activation the layer
         // made itself is only confirmed; one the user made is followed.

@@ -130,6 +130,7 @@ void DetachSurface(Window* w) {
             s.toPresent.clear();
         }
         s.backend->destroy_surface(w->surface);
+        if (w->surface == s.pointerHeld) s.pointerHeld = 0;  // let go with it
     }
     w->surface = 0;
     w->composed = false;
@@ -144,6 +145,7 @@ void DropAllSurfaces() {
     });
     s.fullScreenSurface = 0;
     s.fullScreenWindow = nullptr;
+    s.pointerHeld = 0;
 }
 
 Window* WindowOfSurface(backend::SurfaceId surface) {
@@ -209,6 +211,24 @@ static void PresentWindow(Window* w) {
     s.backend->present(w->surface, origin, px.stride, rects.data(), int(rects.size()));
 }
 
+// A pop-up of ours that has the capture (an open list) holds the display's
+// pointer, so that a press anywhere, outside our windows too, comes to it
+// (and closes the list) as on Windows; it lets it go with the capture.
+static void SyncPointerHold() {
+    State& s = S();
+    backend::SurfaceId want = 0;
+    if (Window* c = Find(s.capture)) {
+        Window* top = TopLevelOf(c);
+        if (top && top->surface && !top->composed && (top->style & WS_VISIBLE) &&
+            top->surfaceKind == backend::SurfaceKind::Popup)
+            want = top->surface;
+    }
+    if (want == s.pointerHeld || !s.backend->grab_input) return;
+    if (s.pointerHeld) s.backend->grab_input(s.pointerHeld, false);
+    s.pointerHeld = want;
+    if (want) s.backend->grab_input(want, true);
+}
+
 void PresentSurfaces() {
     State& s = S();
     if (!s.initialised || s.displayLost) {
@@ -230,6 +250,7 @@ void PresentSurfaces() {
         Window* w = Find(*it);
         if (w && w->surface && !w->composed && (w->style & WS_VISIBLE)) PresentWindow(w);
     }
+    SyncPointerHold();
 }
 
 }  // namespace user::detail

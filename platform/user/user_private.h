@@ -152,6 +152,9 @@ struct State {
     backend::SurfaceId fullScreenSurface = 0;
     HWND fullScreenWindow = nullptr;
     bool displayLost = false;  // nothing is presented any more
+    // The pop-up surface (an open list) that holds the display's pointer
+    // while a window on it has the capture, or 0.
+    backend::SurfaceId pointerHeld = 0;
 
     // Composition.  The desktop picture is taken when first needed; a
     // window that covers the screen with nothing under it takes it into its

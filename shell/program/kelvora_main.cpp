@@ -1,9 +1,9 @@
 // The kelvora program: the module on a real screen, behind the command
 // line a Linux user expects (--help, --version, the hack flags of the
-// XScreenSaver daemon, settings for one run).  The saver itself runs on
-// X11 through our own Xlib backend, which starts in a few milliseconds and
-// costs one wake-up a tick; the configuration dialogs, and any display
-// that is not X11, go through SDL, whose module is loaded only then.
+// XScreenSaver daemon, settings for one run).  On X11 the saver and the
+// configuration dialogs run through our own Xlib backend, which starts in a
+// few milliseconds and costs one wake-up a tick; any display that is not
+// X11 goes through SDL, whose module is loaded only then.
 #include <strings.h>
 
 #include <cstdio>
@@ -32,13 +32,13 @@ bool RunsSaver(const std::string& line) {
     return false;
 }
 
-// Our own X11 backend for the saver on an X display; KELVORA_BACKEND=sdl
-// keeps SDL for it too.
-bool UsesOwnX11(const std::string& line) {
+// Our own X11 backend for every mode on an X display; KELVORA_BACKEND=sdl
+// chooses SDL instead.
+bool UsesOwnX11() {
     const char* display = getenv("DISPLAY");
     const char* chosen = getenv("KELVORA_BACKEND");
     if (chosen && strcmp(chosen, "sdl") == 0) return false;
-    return RunsSaver(line) && display && *display;
+    return display && *display;
 }
 
 }  // namespace
@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     const bool copies = GetPrivateProfileInt(section, "AllMonitors", 0, file) == 1;
     // Without its display the saver still closes its window, and so keeps
     // the Demoraliser's total; the status is then 3.
-    if (UsesOwnX11(command.moduleLine)) {
+    if (UsesOwnX11()) {
         x11::SetMonitorCopies(copies);
+        x11::ExpectFullScreen(RunsSaver(command.moduleLine));
         backend::Install(x11::X11Backend());
         x11::OnDisplayLost(&kernel::EndAfterDisplayLoss);
     } else {

@@ -552,3 +552,20 @@ TEST_F(ConfigDialogTest, TheListsOpenAndChooseFromTheKeyboardAndTheMouse) {
         EXPECT_EQ(Key("Lines"), c.written) << c.how;
     }
 }
+
+TEST_F(ConfigDialogTest, ArrowsFromTheButtonsGoRoundThemAndNeverOntoALabelOrAFrame) {
+    // OK, Cancel and Info make a group with the labels, the icons and the
+    // group boxes after them, none of which can take the focus.
+    std::vector<int> seen;
+    auto noteFocus = [&] { Then([&] { seen.push_back(GetDlgCtrlID(GetFocus())); }); };
+    for (int i = 0; i < 10; i++) Press(VK_TAB);  // from Runtime to OK
+    noteFocus();
+    for (int vk : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_LEFT, VK_UP, VK_UP}) {
+        Press(vk);
+        noteFocus();
+    }
+    Press(VK_ESCAPE);
+    RunConfigure();
+    EXPECT_EQ(seen, (std::vector<int>{IDOK, IDCANCEL, IDC_INFO, IDOK, IDCANCEL, IDOK, IDC_INFO,
+                                      IDCANCEL, IDOK}));
+}

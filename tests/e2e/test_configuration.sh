@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 CONFIGURE="Kelvora - Screen Saver V1.4"
 OPTIONS="Kelvora - The Demoraliser"
 INFORMATION="Kelvora - Information"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
+SHOTS="$(dirname "$KELVORA")/test-output/e2e${KELVORA_BACKEND:+-$KELVORA_BACKEND}"
 mkdir -p "$SHOTS"
 
 # The window's title as X11 holds it.

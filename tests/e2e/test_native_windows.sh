@@ -13,7 +13,7 @@ e2e_set_desktop
 e2e_start config "$KELVORA"
 pid=$E2E_PID
 
-# The windows the program has shown, by the process id SDL sets on them.
+# The windows the program has shown, by the process id set on them.
 shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort || true; }
 wait_shown() {
     local want=$1 end=$((SECONDS + 10))

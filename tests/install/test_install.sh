@@ -202,6 +202,10 @@ if command -v systemd-analyze >/dev/null; then
     rm -rf "$runtime"
     [ "$status" = 0 ] && [ -z "$said" ] || fail "systemd-analyze --user verify says: $said"
 fi
+# The class every window of the program carries (WM_CLASS "kelvora", "Kelvora").
+for file in "$entry" "$saver"; do
+    grep -qx 'StartupWMClass=Kelvora' "$file" || fail "$(basename "$file") names no window class"
+done
 
 # Each icon a PNG of its size, with an alpha channel (colour type 6).
 for size in 32 48 256; do

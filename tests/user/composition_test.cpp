@@ -337,5 +337,53 @@ TEST_F(CompositionTest, TheScreenWritesAsPng) {
     std::remove(path.c_str());
 }
 
+// A display that reads parts of its screen: what it shows now differs from
+// the desktop picture, and every part read is recorded.
+std::vector<std::vector<int>> g_reads;
+uint32_t ScreenNow(int x, int y) { return uint32_t(y) << 16 | uint32_t(x) << 8 | 0x40; }
+bool ReadScreenNow(int x, int y, uint32_t* pixels, int width, int height, int stride) {
+    g_reads.push_back({x, y, width, height});
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            pixels[size_t(row) * size_t(stride) + size_t(col)] = ScreenNow(x + col, y + row);
+    return true;
+}
+
+TEST_F(CompositionTest, WhereTheDisplayReadsPartsAWindowStartsWithWhatTheScreenShowsUnderIt) {
+    static backend::Backend reading;
+    reading = *headless::Backend();
+    reading.read_screen = ReadScreenNow;
+    user::Shutdown();
+    backend::Install(&reading);
+    char error[200];
+    ASSERT_TRUE(user::Init(error, sizeof error)) << error;
+    Register("rec", 0, nullptr, nullptr);
+    Register("red", 0, nullptr, red_);
+    g_reads.clear();
+    const int grabs = headless::DesktopGrabs();
+
+    // Neither erases what it starts with; the second lies partly over the
+    // first, which it shows where they meet.
+    HWND first = Popup(30, 20, 10, 10, WS_VISIBLE, "rec");
+    Pump();
+    EXPECT_EQ(headless::ScreenPixel(30, 20), ScreenNow(30, 20));
+    EXPECT_EQ(headless::ScreenPixel(39, 29), ScreenNow(39, 29));
+    Fill(first, 0, 0, 10, 10, red_);
+    HWND second = Popup(35, 25, 10, 10, WS_VISIBLE, "rec");
+    Pump();
+    EXPECT_EQ(headless::ScreenPixel(36, 26), kRed);
+    EXPECT_EQ(headless::ScreenPixel(44, 34), ScreenNow(44, 34));
+    // Only the windows' own parts were read, and no whole picture taken.
+    ASSERT_FALSE(g_reads.empty());
+    EXPECT_EQ(g_reads.front(), (std::vector<int>{30, 20, 10, 10}));
+    EXPECT_EQ(g_reads.back(), (std::vector<int>{35, 25, 10, 10}));
+    for (const std::vector<int>& read : g_reads)
+        EXPECT_TRUE(read == g_reads.front() || read == g_reads.back());
+    EXPECT_EQ(headless::DesktopGrabs(), grabs);
+    DestroyWindow(second);
+    DestroyWindow(first);
+    user::Shutdown();
+}
+
 }  // namespace
 }  // namespace usertest

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/user/controls/combo.h"
+#include "platform/user/user_internal.h"
 #include "tests/user/controls_test_support.h"
 
 namespace ctltest {
@@ -199,6 +200,50 @@ TEST_F(ComboTest, EscapeAndClicksOutsideCloseWithoutAChange) {
         k.close(c);
         EXPECT_FALSE(Dropped(c));
         EXPECT_EQ(Sel(c), k.sel);
+    }
+}
+
+// Whether the display holds its pointer for the surface of the list of c
+// (a press anywhere, outside our windows too, then comes to the list), and
+// for no other surface.
+bool PointerHeldForList(HWND list) {
+    bool held = false;
+    for (const headless::SurfaceInfo& info : headless::Surfaces()) {
+        if (info.inputHeld && (!list || info.id != user::SurfaceOf(list))) return false;
+        held |= list && info.inputHeld && info.id == user::SurfaceOf(list);
+    }
+    return !list || held;
+}
+
+TEST_F(ComboTest, AnOpenListHoldsTheDisplaysPointerUntilItCloses) {
+    HWND c = MakeCombo(kFruit);
+    SetFocus(c);
+    for (const char* close : {"Escape", "a press outside every window", "Enter"}) {
+        SCOPED_TRACE(close);
+        Press(VK_F4);
+        ASSERT_TRUE(Dropped(c));
+        HWND list = ListOf(c);
+        ASSERT_NE(user::SurfaceOf(list), user::SurfaceOf(c)) << "the list has no surface of its own";
+        EXPECT_TRUE(PointerHeldForList(list));
+        if (close[0] == 'E' && close[1] == 's') {
+            Press(VK_ESCAPE);
+        } else if (close[0] == 'E') {
+            Press(VK_RETURN);
+        } else {
+            // Held, the press on the desktop comes to the list's surface.
+            backend::Event e;
+            e.kind = backend::EventKind::ButtonDown;
+            e.surface = user::SurfaceOf(list);
+            e.x = -50;
+            e.y = 150;
+            headless::InjectEvent(e);
+            e.kind = backend::EventKind::ButtonUp;
+            headless::InjectEvent(e);
+            Pump();
+        }
+        EXPECT_FALSE(Dropped(c));
+        user::FlushScreen();
+        EXPECT_TRUE(PointerHeldForList(nullptr)) << "the pointer is still held";
     }
 }
 

@@ -133,6 +133,50 @@ TEST_F(ModalTest, NestedDialogsRunTheirOwnLoopsAndGiveTheFocusBack) {
     EXPECT_EQ(GetActiveWindow(), owner_);
 }
 
+// How many times the layer brought the window's surface to the front.
+int Raises(HWND window) {
+    for (const headless::SurfaceInfo& info : headless::Surfaces())
+        if (info.id == user::SurfaceOf(window)) return info.raises;
+    return -1;
+}
+
+TEST_F(ModalTest, TheDisabledOwnerFocusedOrClickedBringsUpItsDialogWhichKeepsTheKeys) {
+    HWND dialog = nullptr;
+    int raises = 0;
+    auto inject = [](backend::EventKind kind, HWND window, int x = 0, int y = 0) {
+        backend::Event e;
+        e.kind = kind;
+        e.surface = user::SurfaceOf(window);
+        e.x = x;
+        e.y = y;
+        headless::InjectEvent(e);
+    };
+    g_script.steps = {
+        [&] {
+            dialog = Running();
+            raises = Raises(dialog);
+            // A window manager hands the focus to the owner (a click on it).
+            inject(backend::EventKind::FocusLost, dialog);
+            inject(backend::EventKind::FocusGained, owner_);
+        },
+        [&] {
+            EXPECT_EQ(Running(), dialog);
+            EXPECT_GT(Raises(dialog), raises) << "the dialog was not brought up";
+            raises = Raises(dialog);
+            // Without a window manager: a click on the owner, beside the dialog.
+            inject(backend::EventKind::ButtonDown, owner_, 290, 190);
+            inject(backend::EventKind::ButtonUp, owner_, 290, 190);
+        },
+        [&] {
+            EXPECT_EQ(Running(), dialog);
+            EXPECT_GT(Raises(dialog), raises) << "the click did not bring the dialog up";
+            EXPECT_TRUE(MessagesOf(owner_, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+            Press(VK_ESCAPE);
+        }};
+    EXPECT_EQ(DialogBox(nullptr, MAKEINTRESOURCE(100), owner_, TestDialogProc), IDCANCEL);
+    EXPECT_GE(g_script.next, 3u);
+}
+
 TEST_F(ModalTest, TheOwnersTimerTicksGoOnWhileTheDialogRuns) {
     int ticks = 0;
     HWND dialog = nullptr;

@@ -365,6 +365,44 @@ TEST_F(X11BackendTest, TheInputIsHeldOnlyOnceNoOtherClientHoldsTheKeyboard) {
               AlreadyGrabbed);
     b_->grab_input(id, false);
     EXPECT_FALSE(b_->input_held(id));
+}
+
+TEST_F(X11BackendTest, APartOfTheScreenIsReadWithTheWindowsOnItAndBlackBeyondItsEdge) {
+    Window root = DefaultRootWindow(display_);
+    XSetWindowBackground(display_, root, 0x224466);
+    XClearWindow(display_, root);
+    backend::SurfaceSpec spec;
+    spec.kind = backend::SurfaceKind::Window;
+    spec.x = 250;
+    spec.y = 20;
+    spec.width = 40;
+    spec.height = 30;
+    spec.title = "ours";
+    backend::SurfaceId id = b_->create_surface(&spec);
+    ASSERT_NE(id, 0);
+    std::vector<uint32_t> pixels(40 * 30, 0xC0C0C0);
+    backend::Rect whole = {0, 0, 40, 30};
+    b_->present(id, pixels.data(), 40, &whole, 1);
+    Pump();
+    ASSERT_EQ(Pixel(260, 30), 0xC0C0C0u);
+
+    // From the desktop across our window and past the screen's right edge.
+    const int x = 240, y = 10, w = 100, h = 50;
+    std::vector<uint32_t> part(size_t(w) * h, 0xDEAD);
+    ASSERT_NE(b_->read_screen, nullptr);
+    ASSERT_TRUE(b_->read_screen(x, y, part.data(), w, h, w));
+    auto at = [&](int sx, int sy) { return part[size_t(sy - y) * w + size_t(sx - x)]; };
+    EXPECT_EQ(at(245, 15), 0x224466u);
+    EXPECT_EQ(at(250, 20), 0xC0C0C0u);
+    EXPECT_EQ(at(289, 49), 0xC0C0C0u);
+    EXPECT_EQ(at(290, 50), 0x224466u);
+    EXPECT_EQ(at(319, 59), 0x224466u);
+    EXPECT_EQ(at(320, 10), 0u);
+    EXPECT_EQ(at(339, 59), 0u);
+    // Wholly off the screen: black, and no complaint from the server.
+    std::vector<uint32_t> off(16, 0xDEAD);
+    ASSERT_TRUE(b_->read_screen(-10, -10, off.data(), 4, 4, 4));
+    EXPECT_EQ(off, std::vector<uint32_t>(16, 0u));
     b_->destroy_surface(id);
 }
 

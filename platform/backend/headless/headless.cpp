@@ -187,7 +187,9 @@ void SetTitle(backend::SurfaceId id, const char* title) {
 // above it, as window managers keep a dialog above its owner.
 void RaiseSurface(backend::SurfaceId id) {
     Screen& h = H();
-    if (!FindSurface(id)) return;
+    Surface* raised = FindSurface(id);
+    if (!raised) return;
+    ++raised->info.raises;
     std::vector<backend::SurfaceId> group = {id};
     for (size_t i = 0; i < group.size(); ++i)
         for (const Surface& s : h.surfaces)

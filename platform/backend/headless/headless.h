@@ -56,6 +56,7 @@ struct SurfaceInfo {
     bool shown = false;  // presented at least once
     bool inputHeld = false;  // the keyboard and pointer held for it
     int presents = 0;
+    int raises = 0;  // times the layer brought it to the front
 };
 std::vector<SurfaceInfo> Surfaces();
 // For tests of presentation: the rectangles presented since the last call,

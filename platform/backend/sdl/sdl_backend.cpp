@@ -715,7 +715,8 @@ void Close() {
 // typed characters reach our dialogs and not another window.
 void GrabInput(backend::SurfaceId id, bool grab) {
     Surface* s = Find(id);
-    if (!s) return;
+    // SDL's grab would keep the pointer inside an open list.
+    if (!s || s->kind == backend::SurfaceKind::Popup) return;
     s->inputHeld = grab;
     if (!s->window || g.dead) return;
     SDL_SetWindowGrab(s->window, grab ? SDL_TRUE : SDL_FALSE);

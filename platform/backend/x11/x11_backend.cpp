@@ -50,6 +50,10 @@ constexpr int kGrabTries = 30;
 // at once the first time and then no more often than this: another
 // program doing the same is not fought at the speed of the connection.
 constexpr uint64_t kReclaimMs = 100;
+// An owned window comes back over its raised owner at most this often in
+// this span.
+constexpr int kReraises = 5;
+constexpr uint64_t kReraiseSpanMs = 2000;
 
 enum AtomName {
     kWmProtocols,
@@ -69,6 +73,7 @@ enum AtomName {
     kMotifWmHints,
     kNetSupportingWmCheck,
     kNetSupported,
+    kNetActiveWindow,
     kAtomCount
 };
 const char* kAtomNames[kAtomCount] = {
@@ -78,6 +83,7 @@ const char* kAtomNames[kAtomCount] = {
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ICON",
     "_NET_WM_PID",           "_NET_WM_BYPASS_COMPOSITOR", "_MOTIF_WM_HINTS",
     "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
+    "_NET_ACTIVE_WINDOW",
 };
 
 struct Surface {
@@ -100,6 +106,8 @@ struct Surface {
     bool focusWanted = false;
     bool raiseWanted = false;
     uint64_t focusTakenAt = 0;
+    bool pointerHeld = false;  // a pop-up's hold of the pointer, wanted while shown
+    int reraises = 0;  // brought back over its owner since raisedAt
     uint64_t raisedAt = 0;
 };
 
@@ -147,6 +155,7 @@ struct State {
 
 State g;
 void (*g_displayLost)() = nullptr;
+bool g_expectFullScreen = true;
 
 void Log(const char* what, const char* reason) { fprintf(stderr, "kelvora: %s: %s\n", what, reason); }
 
@@ -340,6 +349,9 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | FocusChangeMask | ExposureMask |
                             StructureNotifyMask;
+    // A window told when it is covered can come back over an owner that a
+    // window manager raised above it.
+    if (s.kind == backend::SurfaceKind::Window) attributes.event_mask |= VisibilityChangeMask;
     if (s.kind == backend::SurfaceKind::Popup) {
         attributes.override_redirect = True;
         attributes.save_under = True;
@@ -411,6 +423,13 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
             SetAtoms(window, g.atoms[kNetWmWindowType], {g.atoms[kNetWmWindowTypeNormal]});
         }
         if (spec.modal) SetAtoms(window, g.atoms[kNetWmState], {g.atoms[kNetWmStateModal]});
+        // Our windows have a caption with the system menu (Move, Close)
+        // and nothing to minimise, maximise or resize them: flags
+        // (functions, decorations), then move and close; border, title and
+        // menu.
+        long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+        XChangeProperty(g.display, window, g.atoms[kMotifWmHints], g.atoms[kMotifWmHints], 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
         break;
     }
     case backend::SurfaceKind::Popup: break;
@@ -424,6 +443,62 @@ void Focus(Surface& s) {
     // Where no window manager hands out the focus, the window takes it; a
     // window not yet viewable is refused, which is only noted.
     XSetInputFocus(g.display, s.window, RevertToParent, CurrentTime);
+}
+
+// A window manager that follows the desktop's rules activates the window
+// when asked (it may keep the focus elsewhere otherwise); without one
+// nobody hears the request.
+void AskToActivate(const Surface& s) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = s.window;
+    event.xclient.message_type = g.atoms[kNetActiveWindow];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(g.display, g.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The child of the root that holds window: the window itself, or the
+// frame a window manager put it in; 0 when it cannot be had.
+Window FrameOf(Window window) {
+    for (int depth = 0; window && depth < 16; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(g.display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// An owned window that something covers: when it is its owner (a window
+// manager raised the owner, as a click on its caption does under some),
+// the owned window comes back over it, so that an owner never hides its
+// dialog.  Other windows may cover it as they like.
+void KeepAboveOwner(Surface& s) {
+    Surface* owner = Find(s.transientFor);
+    if (!owner || !owner->window || !owner->mapped || !s.mapped) return;
+    const Window frame = FrameOf(s.window), ownerFrame = FrameOf(owner->window);
+    if (!frame || !ownerFrame || frame == ownerFrame) return;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(g.display, g.root, &root, &parent, &children, &count)) return;
+    int at = -1, ownerAt = -1;  // bottom first
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == frame) at = int(i);
+        if (children[i] == ownerFrame) ownerAt = int(i);
+    }
+    if (children) XFree(children);
+    if (at < 0 || ownerAt < at) return;
+    // A manager that puts the owner back over it each time is let be after
+    // a few tries, rather than fought for ever.
+    const uint64_t now = x11link::MonotonicMs();
+    if (now - s.raisedAt > kReraiseSpanMs) s.reraises = 0;
+    if (s.reraises == 0) s.raisedAt = now;
+    if (++s.reraises > kReraises) return;
+    XRaiseWindow(g.display, s.window);
 }
 
 void TryGrab(Surface& s) {
@@ -508,6 +583,24 @@ void Reclaim() {
     }
 }
 
+// An open list holds the pointer: presses anywhere come to it, reported
+// where they are relative to it, while our other windows still get their
+// own (owner events).  An override-redirect window is viewable once its
+// map is carried out, so the hold is taken as it is shown; it ends with
+// the window.
+void HoldPointer(Surface& s, bool hold) {
+    s.pointerHeld = hold;
+    if (!hold) {
+        if (s.grabbed) XUngrabPointer(g.display, CurrentTime);
+        s.grabbed = false;
+        return;
+    }
+    if (s.grabbed || !s.shown) return;
+    s.grabbed = XGrabPointer(g.display, s.window, True,
+                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                             GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
+}
+
 void Ungrab(Surface& s) {
     if (!s.grabbed) return;
     XUngrabKeyboard(g.display, CurrentTime);
@@ -580,12 +673,14 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     XkbSetDetectableAutoRepeat(g.display, True, &detectable);
     g.dpi = x11link::XftDpiFromResource(XGetDefault(g.display, "Xft", "dpi"));
     g.gc = XCreateGC(g.display, g.root, 0, nullptr);
-    MakeBlankCursor();
-    // The full-screen surface's frame, made now: a saver's first frame
-    // would otherwise wait while its megabytes are brought in, which here
-    // happens beside the layer's own start.
-    if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
-        g.frame.Prefault();
+    if (g_expectFullScreen) {
+        MakeBlankCursor();
+        // The full-screen surface's frame, made now: a saver's first frame
+        // would otherwise wait while its megabytes are brought in, which
+        // here happens beside the layer's own start.
+        if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
+            g.frame.Prefault();
+    }
     *width = g.bounds.width;
     *height = g.bounds.height;
     return true;
@@ -615,6 +710,39 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
         XDestroyImage(image);
     }
     x11monitors::NoteDesktop(g.display, pixels, width, height, stride);
+    return true;
+}
+
+// Part of the screen as it is now, with whatever windows show there; what
+// lies outside the root window is black.  One reply of that part's size.
+bool ReadScreen(int x, int y, uint32_t* pixels, int width, int height, int stride) {
+    if (g.dead || !g.display || width <= 0 || height <= 0) return false;
+    for (int row = 0; row < height; ++row) std::fill_n(pixels + ptrdiff_t(row) * stride, width, 0u);
+    const int rootWidth = DisplayWidth(g.display, DefaultScreen(g.display));
+    const int rootHeight = DisplayHeight(g.display, DefaultScreen(g.display));
+    const int left = std::max(g.bounds.x + x, 0), top = std::max(g.bounds.y + y, 0);
+    const int right = std::min(g.bounds.x + x + width, rootWidth);
+    const int bottom = std::min(g.bounds.y + y + height, rootHeight);
+    if (left >= right || top >= bottom) return true;
+    x11link::TakeError();
+    XImage* image = XGetImage(g.display, g.root, left, top, unsigned(right - left),
+                              unsigned(bottom - top), AllPlanes, ZPixmap);
+    if (!image || x11link::TakeError()) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    uint32_t* out = pixels + ptrdiff_t(top - g.bounds.y - y) * stride + (left - g.bounds.x - x);
+    for (int row = 0; row < bottom - top; ++row, out += stride) {
+        if (g.hostRgb && image->bits_per_pixel == 32) {
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(image->data + ptrdiff_t(row) * image->bytes_per_line);
+            for (int col = 0; col < right - left; ++col) out[col] = in[col] & 0xFFFFFF;
+        } else {
+            for (int col = 0; col < right - left; ++col)
+                out[col] = x11link::PixelToRgb(XGetPixel(image, col, row), g.visual);
+        }
+    }
+    XDestroyImage(image);
     return true;
 }
 
@@ -717,6 +845,7 @@ void RaiseSurface(backend::SurfaceId id) {
     }
     XRaiseWindow(g.display, s->window);
     Focus(*s);
+    if (s->kind == backend::SurfaceKind::Window) AskToActivate(*s);
 }
 
 // Part of a frame of the full-screen surface.  The shared frame carries it
@@ -748,6 +877,7 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
     } else {
         x11link::PutThroughSocket(g.display, s.window, g.gc, g.visual, g.depth, g.hostRgb, pixels,
                                   stride, whole);
+        if (s.pointerHeld) HoldPointer(s, true);
     }
 }
 
@@ -902,10 +1032,15 @@ void Translate(XEvent& in) {
         return;
     }
     case VisibilityNotify:
-        // Covered, in part or whole, by another window: it rises again.
-        if (in.xvisibility.state != VisibilityUnobscured && in.xvisibility.window)
-            if (g.fullScreen && SurfaceOf(in.xvisibility.window) == g.fullScreen)
-                Find(g.fullScreen)->raiseWanted = true;
+        // Covered, in part or whole, by another window: the full-screen
+        // window rises again; an owned window comes back over its owner.
+        if (in.xvisibility.state == VisibilityUnobscured || !in.xvisibility.window) return;
+        if (g.fullScreen && SurfaceOf(in.xvisibility.window) == g.fullScreen) {
+            Find(g.fullScreen)->raiseWanted = true;
+        } else if (Surface* s = Find(SurfaceOf(in.xvisibility.window));
+                   s && s->kind == backend::SurfaceKind::Window) {
+            KeepAboveOwner(*s);
+        }
         return;
     case UnmapNotify:
         // A window that is not viewable loses its grab with it.
@@ -1080,6 +1215,11 @@ uint32_t* SurfaceMemory(backend::SurfaceId id, int width, int height) {
 void GrabInput(backend::SurfaceId id, bool grab) {
     Surface* s = Find(id);
     if (!s || g.dead) return;
+    if (s->kind == backend::SurfaceKind::Popup) {
+        HoldPointer(*s, grab);
+        XFlush(g.display);
+        return;
+    }
     // Asked again while refused, the grab is tried at once: the layer keeps
     // its own time between tries.
     if (grab && !s->inputHeld) s->grabTries = 0;
@@ -1103,6 +1243,7 @@ const backend::Backend kBackend = {
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
     Close,        GrabInput,    SurfaceMemory, InputHeld,
+    nullptr,      ReadScreen,
 };
 
 }  // namespace
@@ -1112,5 +1253,7 @@ const backend::Backend* X11Backend() { return &kBackend; }
 void OnDisplayLost(void (*handler)()) { g_displayLost = handler; }
 
 void SetMonitorCopies(bool copies) { x11monitors::SetCopies(copies); }
+
+void ExpectFullScreen(bool expected) { g_expectFullScreen = expected; }
 
 }  // namespace x11

@@ -29,4 +29,10 @@ void OnDisplayLost(void (*handler)());
 // (else black); set before the full-screen surface is shown.
 void SetMonitorCopies(bool copies);
 
+// Whether the program shows a full-screen surface first (the saver, the
+// default): its frame and the blank cursor are then made while the display
+// opens, so that its first frame need not wait for them.  Otherwise (the
+// configuration dialogs) they are made only if ever needed.
+void ExpectFullScreen(bool expected);
+
 }  // namespace x11

@@ -239,7 +239,13 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
             handled = true;
             if (!focus) break;
             bool previous = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-            HWND next = GetNextDlgGroupItem(h, focus, previous);
+            // Labels, icons and group boxes of the group are passed over:
+            // they cannot take the focus.
+            HWND next = focus;
+            for (int guard = 0; guard < 1024; ++guard) {
+                next = GetNextDlgGroupItem(h, next, previous);
+                if (!next || next == focus || !(DlgCode(next) & DLGC_STATIC)) break;
+            }
             if (!next || next == focus) break;
             FocusControl(d, next, true);
             // An automatic radio button is chosen as the focus reaches it.
