@@ -54,6 +54,10 @@ int VirtualKey(xkb_state* state, xkb_keycode_t keycode) {
     if (!state) return kUnknownVk;
     const xkb_keysym_t layout = LayoutKeysym(state, keycode);
     if (layout >= XKB_KEY_F1 && layout <= XKB_KEY_F24) return 0x70 + int(layout - XKB_KEY_F1);
+    // A keymap of one level (a virtual keyboard's) has capitals and
+    // digits there; an ordinary one has them where positions say the same.
+    if (layout >= XKB_KEY_A && layout <= XKB_KEY_Z) return 'A' + int(layout - XKB_KEY_A);
+    if (layout >= XKB_KEY_0 && layout <= XKB_KEY_9) return '0' + int(layout - XKB_KEY_0);
     for (const NamedKey& key : kNamedKeys)
         if (key.keysym == layout) return key.vk;
     return x11input::detail::VirtualKeyOf(keycode, layout, Active(state, XKB_MOD_NAME_NUM));
