@@ -44,6 +44,26 @@ e2e_expect_exit "$config" 1 5
 [ "$(e2e_ini_get ScreenSaver.QUIRN Clear)" = 1 ] || e2e_fail "OK did not write Clear=1"
 sway_wait_window_gone "$CONFIGURE"
 
+# --- a drop-down list: a pop-up of the dialog's --------------------------------------
+e2e_start config "$KELVORA"
+config=$E2E_PID
+sway_wait_window "$CONFIGURE"
+sway_wait_pixel 320 240 C0C0C0 5
+# Tab reaches the number of balls, Alt+Down opens its list, the current
+# entry highlighted right under the field.
+sway_key Tab Tab
+wtype -P Alt_L -k Down -p Alt_L || e2e_fail "cannot press Alt+Down"
+sway_wait_pixel 420 186 000080 5
+sway_shot "$SHOTS/wayland-list.png"
+sway_key Down Down Return
+sway_wait_pixel 420 186 C0C0C0 5
+sway_key Return
+e2e_expect_exit "$config" 1 5
+[ "$(e2e_ini_get ScreenSaver.QUIRN Balls)" = 8 ] || e2e_fail "the list did not give Balls=8"
+sway_wait_window_gone "$CONFIGURE"
+e2e_write_ini ScreenSaver.QUIRN PWProtected=1 Clear=1 Dropper=0 DisplayRandom=0 Lines=1 Balls=6
+printf '[ScreenSaver]\nPassword=%s\n' "$stored" >>"$E2E_INI"
+
 # --- the protected saver ----------------------------------------------------------
 e2e_start saver "$KELVORA" /s
 saver=$E2E_PID

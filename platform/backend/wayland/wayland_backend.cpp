@@ -498,7 +498,17 @@ void KeyboardEnter(void*, wl_keyboard*, uint32_t serial, wl_surface* surface, wl
     g.inputSerial = serial;
     backend::SurfaceId id = SurfaceOf(surface);
     if (!id && CoverOf(surface)) id = g.fullScreen;
-    if (!id || id == g.keyFocus) return;
+    if (!id) return;
+    // The compositor leaves and enters again when the seat's keyboard
+    // changes (another keyboard, or a virtual one, is used): the surface
+    // never lost the focus.
+    if (!g.pending.empty() && g.pending.back().kind == backend::EventKind::FocusLost &&
+        g.pending.back().surface == id) {
+        g.pending.pop_back();
+        g.keyFocus = id;
+        return;
+    }
+    if (id == g.keyFocus) return;
     g.keyFocus = id;
     Queue(backend::EventKind::FocusGained, id);
 }
