@@ -18,6 +18,7 @@ set(WAYLAND_PROTOCOL_FILES
   ${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml
   ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-decoration/xdg-decoration-unstable-v1.xml
   ${WAYLAND_PROTOCOLS_DIR}/unstable/idle-inhibit/idle-inhibit-unstable-v1.xml
+  ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml
   ${CMAKE_SOURCE_DIR}/platform/backend/wayland/protocols/wlr-layer-shell-unstable-v1.xml
   ${CMAKE_SOURCE_DIR}/platform/backend/wayland/protocols/wlr-screencopy-unstable-v1.xml)
 set(WAYLAND_PROTOCOL_SOURCES)

@@ -37,6 +37,7 @@
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace wayland {
@@ -57,9 +58,21 @@ struct Output {
     int modeWidth = 0, modeHeight = 0;
     int scale = 1;
     int transform = 0;
-    // Its size in the compositor's coordinates.
-    int Width() const { return (transform & 1 ? modeHeight : modeWidth) / std::max(scale, 1); }
-    int Height() const { return (transform & 1 ? modeWidth : modeHeight) / std::max(scale, 1); }
+    // Its place and size in the compositor's coordinates, where xdg-output
+    // tells them (wl_output's own place is 0, 0 on some compositors).
+    zxdg_output_v1* xdg = nullptr;
+    bool logical = false;
+    int logicalWidth = 0, logicalHeight = 0;
+    int Width() const {
+        if (modeWidth == 0) return 0;  // gone
+        if (logical && logicalWidth > 0) return logicalWidth;
+        return (transform & 1 ? modeHeight : modeWidth) / std::max(scale, 1);
+    }
+    int Height() const {
+        if (modeHeight == 0) return 0;
+        if (logical && logicalHeight > 0) return logicalHeight;
+        return (transform & 1 ? modeWidth : modeHeight) / std::max(scale, 1);
+    }
 };
 
 struct Surface {
@@ -103,6 +116,7 @@ struct State {
     zxdg_decoration_manager_v1* decorations = nullptr;
     zwp_idle_inhibit_manager_v1* idle = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
+    zxdg_output_manager_v1* xdgOutputs = nullptr;
     wl_data_device_manager* dataDevices = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
@@ -300,8 +314,10 @@ Output* OutputOf(wl_output* output) {
 void OutputGeometry(void*, wl_output* output, int32_t x, int32_t y, int32_t, int32_t, int32_t,
                     const char*, const char*, int32_t transform) {
     if (Output* o = OutputOf(output)) {
-        o->x = x;
-        o->y = y;
+        if (!o->logical) {
+            o->x = x;
+            o->y = y;
+        }
         o->transform = transform;
     }
 }
@@ -320,6 +336,41 @@ void OutputName(void*, wl_output*, const char*) {}
 void OutputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode,  OutputDone,
                                             OutputScale,    OutputName, OutputDescription};
+
+Output* OutputOfXdg(zxdg_output_v1* xdg) {
+    for (Output& o : g.outputs)
+        if (o.xdg == xdg) return &o;
+    return nullptr;
+}
+void XdgOutputPosition(void*, zxdg_output_v1* xdg, int32_t x, int32_t y) {
+    if (Output* o = OutputOfXdg(xdg)) {
+        o->logical = true;
+        o->x = x;
+        o->y = y;
+    }
+}
+void XdgOutputSize(void*, zxdg_output_v1* xdg, int32_t width, int32_t height) {
+    if (Output* o = OutputOfXdg(xdg)) {
+        o->logical = true;
+        o->logicalWidth = width;
+        o->logicalHeight = height;
+    }
+}
+void XdgOutputDone(void*, zxdg_output_v1*) {}
+void XdgOutputName(void*, zxdg_output_v1*, const char*) {}
+void XdgOutputDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener kXdgOutputListener = {XdgOutputPosition, XdgOutputSize, XdgOutputDone,
+                                                    XdgOutputName, XdgOutputDescription};
+
+// Where the compositor lays its outputs out, for those not asked yet.
+void AskOutputPlaces() {
+    if (!g.xdgOutputs) return;
+    for (Output& o : g.outputs)
+        if (!o.xdg && o.output) {
+            o.xdg = zxdg_output_manager_v1_get_xdg_output(g.xdgOutputs, o.output);
+            zxdg_output_v1_add_listener(o.xdg, &kXdgOutputListener, nullptr);
+        }
+}
 
 // The saver's output and the ones it covers, as every screen backend
 // lays them out; Wayland names no primary, so it is the first listed.
@@ -639,6 +690,9 @@ void Global(void*, wl_registry*, uint32_t name, const char* interface, uint32_t 
     } else if (what == zwlr_screencopy_manager_v1_interface.name) {
         g.screencopy =
             Bind<zwlr_screencopy_manager_v1>(name, &zwlr_screencopy_manager_v1_interface, version, 1);
+    } else if (what == zxdg_output_manager_v1_interface.name) {
+        g.xdgOutputs =
+            Bind<zxdg_output_manager_v1>(name, &zxdg_output_manager_v1_interface, version, 2);
     } else if (what == wl_data_device_manager_interface.name) {
         g.dataDevices =
             Bind<wl_data_device_manager>(name, &wl_data_device_manager_interface, version, 3);
@@ -651,6 +705,7 @@ void Global(void*, wl_registry*, uint32_t name, const char* interface, uint32_t 
         o.output = Bind<wl_output>(name, &wl_output_interface, version, 2);
         g.outputs.push_back(o);
         wl_output_add_listener(o.output, &kOutputListener, nullptr);
+        AskOutputPlaces();
     }
 }
 void GlobalRemove(void*, wl_registry*, uint32_t name) {
@@ -1031,7 +1086,9 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.registry = wl_display_get_registry(g.display);
     wl_registry_add_listener(g.registry, &kRegistryListener, nullptr);
     // The globals, then what the outputs and the seat say of themselves.
-    if (wl_display_roundtrip(g.display) < 0 || wl_display_roundtrip(g.display) < 0) {
+    bool reached = wl_display_roundtrip(g.display) >= 0;
+    AskOutputPlaces();
+    if (!reached || wl_display_roundtrip(g.display) < 0) {
         snprintf(error, errorSize, "the Wayland display \"%s\" went away", shown.c_str());
         wl_display_disconnect(g.display);
         g.display = nullptr;
