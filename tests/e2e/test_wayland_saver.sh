@@ -65,6 +65,33 @@ e2e_expect_exit "$saver" 0 5
 sway_wait_pixel 5 5 "$(e2e_fixture_pixel 5 5)" 5
 [ -s "$E2E_TMP/saver.err" ] && e2e_fail "the saver wrote: $(head -n 3 "$E2E_TMP/saver.err")"
 
+# --- another output: black, or with AllMonitors=1 a copy over its own picture ---
+swaymsg create_output >/dev/null || e2e_fail "sway made no second output"
+swaymsg output HEADLESS-2 resolution 320x240 position 640 0 bg "#336699" solid_color >/dev/null ||
+    e2e_fail "cannot place the second output"
+sway_wait_pixel 700 100 336699 10
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Lines=1 Balls=6
+e2e_start saver "$KELVORA" /s
+saver=$E2E_PID
+sway_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 10
+sway_wait_pixel 700 100 000000 5
+sway_expect_pixel 950 230 000000 "the second output"
+sway_shot "$SHOTS/wayland-saver-two-outputs.png"
+sway_key a
+e2e_expect_exit "$saver" 0 5
+sway_wait_pixel 700 100 336699 5
+e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Lines=1 Balls=6 AllMonitors=1
+e2e_start saver "$KELVORA" /s
+saver=$E2E_PID
+sway_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 10
+sway_wait_pixel_not 710 194 336699 5
+pixel=$(sway_pixel 710 194)
+is_band "$pixel" || e2e_fail "the copy's first ball shows $pixel, not a ball colour"
+sway_expect_pixel 900 20 336699 "the second output's own picture"
+sway_shot "$SHOTS/wayland-saver-copies.png"
+sway_key a
+e2e_expect_exit "$saver" 0 5
+
 # --- the compositor goes away: the total is written, status 3 ------------------
 e2e_write_ini ScreenSaver.QUIRN Clear=1 Dropper=0 DisplayRandom=0 Lines=1 Balls=1 TotaliserCount=7
 e2e_start saver "$KELVORA" /s
