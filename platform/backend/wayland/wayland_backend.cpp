@@ -1068,6 +1068,31 @@ bool CopyOutput(int index, uint32_t* pixels, int width, int height, int stride) 
 
 // ---- the table -------------------------------------------------------------
 
+// Lets go of every object of the compositor's and of the connection.
+void Disconnect() {
+    for (Output& o : g.outputs) {
+        if (o.xdg) zxdg_output_v1_destroy(o.xdg);
+        if (o.output) wl_output_destroy(o.output);
+    }
+    g.outputs.clear();
+    if (g.keyboard) wl_keyboard_destroy(g.keyboard);
+    if (g.pointer) wl_pointer_destroy(g.pointer);
+    if (g.seat) wl_seat_destroy(g.seat);
+    if (g.dataDevices) wl_data_device_manager_destroy(g.dataDevices);
+    if (g.xdgOutputs) zxdg_output_manager_v1_destroy(g.xdgOutputs);
+    if (g.screencopy) zwlr_screencopy_manager_v1_destroy(g.screencopy);
+    if (g.idle) zwp_idle_inhibit_manager_v1_destroy(g.idle);
+    if (g.decorations) zxdg_decoration_manager_v1_destroy(g.decorations);
+    if (g.layerShell) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(g.layerShell));
+    if (g.wm) xdg_wm_base_destroy(g.wm);
+    if (g.shm) wl_shm_destroy(g.shm);
+    if (g.compositor) wl_compositor_destroy(g.compositor);
+    if (g.registry) wl_registry_destroy(g.registry);
+    Flush();
+    wl_display_disconnect(g.display);
+    g.display = nullptr;
+}
+
 bool Open(int* width, int* height, char* error, size_t errorSize) {
     g = State{};
     g_table.nativeFrames = false;
@@ -1090,8 +1115,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     AskOutputPlaces();
     if (!reached || wl_display_roundtrip(g.display) < 0) {
         snprintf(error, errorSize, "the Wayland display \"%s\" went away", shown.c_str());
-        wl_display_disconnect(g.display);
-        g.display = nullptr;
+        Disconnect();
         return false;
     }
     const char* missing = !g.compositor ? "wl_compositor"
@@ -1100,16 +1124,14 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
                                         : nullptr;
     if (missing) {
         snprintf(error, errorSize, "the Wayland display \"%s\" lacks %s", shown.c_str(), missing);
-        wl_display_disconnect(g.display);
-        g.display = nullptr;
+        Disconnect();
         return false;
     }
     const monitors::Arrangement arrangement = Arrangement();
     g.primary = arrangement.found ? OutputAt(arrangement.primary) : -1;
     if (g.primary < 0) {
         snprintf(error, errorSize, "the Wayland display \"%s\" shows no output", shown.c_str());
-        wl_display_disconnect(g.display);
-        g.display = nullptr;
+        Disconnect();
         return false;
     }
     if (g.dataDevices && g.seat) waylandclipboard::Start(g.display, g.dataDevices, g.seat);
@@ -1304,8 +1326,7 @@ void Close() {
         waylandclipboard::Stop();
         if (g.cursorSurface) wl_surface_destroy(g.cursorSurface);
         if (g.cursorTheme) wl_cursor_theme_destroy(g.cursorTheme);
-        Flush();
-        wl_display_disconnect(g.display);
+        Disconnect();
     }
     if (g.keys) xkb_state_unref(g.keys);
     if (g.keymap) xkb_keymap_unref(g.keymap);
