@@ -17,8 +17,11 @@
 namespace waylandclipboard {
 namespace {
 
-// How long another client's text is waited for.
+// How long another client's text is waited for, and how long what came is
+// taken again for the same selection (the layer asks for the length first,
+// then for the text: one answer serves both).
 constexpr int kReceiveMs = 1000;
+constexpr uint64_t kReuseMs = 100;
 
 // The types our text is offered as, the first one also asked for first.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
@@ -38,6 +41,10 @@ struct State {
     wl_data_source* source = nullptr;  // ours, while we hold the selection
     std::string text;              // ours, Windows-1252
     std::string utf8;
+    // The last text received, from which offer, and when.
+    wl_data_offer* receivedFrom = nullptr;
+    std::string received;
+    uint64_t receivedAt = 0;
 };
 
 State s;
@@ -169,11 +176,13 @@ bool Set(const char* text, uint32_t serial) {
 }
 
 int Get(char* buffer, size_t size, void (*pump)(int timeoutMs)) {
-    if (!buffer || size == 0) return -1;
     std::string text;
     if (s.source) {
         // Still ours: the compositor would only ask us for it.
         text = s.text;
+    } else if (s.selection.offer && s.selection.offer == s.receivedFrom &&
+               NowMs() - s.receivedAt < kReuseMs) {
+        text = s.received;
     } else {
         if (!s.selection.offer) return -1;
         const char* type = nullptr;
@@ -184,6 +193,7 @@ int Get(char* buffer, size_t size, void (*pump)(int timeoutMs)) {
                 break;
             }
         if (!type) return -1;
+        wl_data_offer* const from = s.selection.offer;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
         wl_data_offer_receive(s.selection.offer, type, fds[1]);
@@ -216,11 +226,20 @@ int Get(char* buffer, size_t size, void (*pump)(int timeoutMs)) {
         text = utf8 ? platform::Utf8ToWindows1252(bytes.c_str()) : bytes;
         // Text ends at its first zero, as a C string does.
         text.resize(strnlen(text.c_str(), text.size()));
+        // Kept only while the selection is still the one it came from.
+        if (s.selection.offer == from) {
+            s.receivedFrom = from;
+            s.received = text;
+            s.receivedAt = NowMs();
+        }
     }
-    const size_t length = std::min(text.size(), size - 1);
-    memcpy(buffer, text.data(), length);
-    buffer[length] = 0;
-    return int(length);
+    // Without room, only the length is told.
+    if (buffer && size > 0) {
+        const size_t length = std::min(text.size(), size - 1);
+        memcpy(buffer, text.data(), length);
+        buffer[length] = 0;
+    }
+    return int(text.size());
 }
 
 }  // namespace waylandclipboard

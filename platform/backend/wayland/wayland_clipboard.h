@@ -23,7 +23,8 @@ void Stop();
 bool Set(const char* text, uint32_t serial);
 
 // The selection's text: copies at most size - 1 bytes and a zero into
-// buffer and returns the length, or -1 when there is no text (no
+// buffer (nothing when buffer is null or size 0) and returns the text's
+// whole length, or -1 when there is no text (no
 // selection, no text type, no answer within a short wait).  pump handles
 // the compositor's events for at most the given milliseconds.
 int Get(char* buffer, size_t size, void (*pump)(int timeoutMs));
