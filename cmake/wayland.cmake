@@ -49,3 +49,19 @@ target_link_libraries(kelvora PRIVATE platform_wayland)
 
 # Its key rules against keymaps of its own (no compositor needed).
 kelvora_test_suite(wayland_tests wayland platform_wayland)
+
+# The end-to-end tests' pointer on a compositor without input devices.
+set(VIRTUAL_POINTER_XML ${CMAKE_SOURCE_DIR}/tools/protocols/wlr-virtual-pointer-unstable-v1.xml)
+add_custom_command(OUTPUT ${WAYLAND_GENERATED}/wlr-virtual-pointer-unstable-v1-client-protocol.h
+  COMMAND ${WAYLAND_SCANNER} client-header ${VIRTUAL_POINTER_XML}
+          ${WAYLAND_GENERATED}/wlr-virtual-pointer-unstable-v1-client-protocol.h
+  DEPENDS ${VIRTUAL_POINTER_XML} VERBATIM)
+add_custom_command(OUTPUT ${WAYLAND_GENERATED}/wlr-virtual-pointer-unstable-v1-protocol.c
+  COMMAND ${WAYLAND_SCANNER} private-code ${VIRTUAL_POINTER_XML}
+          ${WAYLAND_GENERATED}/wlr-virtual-pointer-unstable-v1-protocol.c
+  DEPENDS ${VIRTUAL_POINTER_XML} VERBATIM)
+add_executable(kelvora-wl-pointer tools/kelvora_wl_pointer.cpp
+  ${WAYLAND_GENERATED}/wlr-virtual-pointer-unstable-v1-protocol.c
+  ${WAYLAND_GENERATED}/wlr-virtual-pointer-unstable-v1-client-protocol.h)
+target_include_directories(kelvora-wl-pointer PRIVATE ${WAYLAND_GENERATED})
+target_link_libraries(kelvora-wl-pointer PRIVATE PkgConfig::WAYLAND_CLIENT)

@@ -31,6 +31,10 @@
 #   sway_wait_window TITLE [SECONDS]            waits until one is (10 s)
 #   sway_wait_window_gone TITLE [SECONDS]       waits until none is
 #   sway_maps_clean PID WHAT       fails when the process has SDL or GL mapped
+#   sway_pointer                   puts a pointer on the seat (kelvora-wl-pointer,
+#                                  looked for beside kelvora), at 0, 0
+#   sway_mouse X Y                 moves it to (X, Y) of the layout
+#   sway_click [BUTTON]            presses and releases left (right, middle)
 
 for tool in sway grim wtype swaymsg; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/setup installs it)"
@@ -41,6 +45,8 @@ SWAY_KEYBOARD_PID=""
 SWAY_DIR="$E2E_TMP/sway"
 SWAY_CONFIG_EXTRA=()
 SWAY_USER=kelvora-e2e
+SWAY_POINTER_PID=""
+SWAY_POINTER_DONE=0
 
 sway_extra_config() {
     SWAY_CONFIG_EXTRA+=("$@")
@@ -48,13 +54,14 @@ sway_extra_config() {
 
 sway_stop() {
     local pid
-    for pid in "$SWAY_KEYBOARD_PID" "$SWAY_PID"; do
+    for pid in "$SWAY_POINTER_PID" "$SWAY_KEYBOARD_PID" "$SWAY_PID"; do
         [ -n "$pid" ] || continue
         kill -TERM "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     SWAY_PID=""
     SWAY_KEYBOARD_PID=""
+    SWAY_POINTER_PID=""
 }
 # lib.sh's exit trap, with sway stopped first.
 trap 'sway_stop; e2e_cleanup' EXIT
@@ -205,4 +212,44 @@ sway_maps_clean() {
         sort -u || true)
     [ -z "$found" ] || e2e_fail "$what has mapped: $found"
     grep -q libwayland-client "/proc/$pid/maps" || e2e_fail "$what has no libwayland-client mapped"
+}
+
+sway_pointer() {
+    local tool
+    tool="$(dirname "$KELVORA")/kelvora-wl-pointer"
+    [ -x "$tool" ] || e2e_fail "no kelvora-wl-pointer beside $KELVORA (build it)"
+    mkfifo "$E2E_TMP/pointer.fifo"
+    "$tool" "$E2E_TMP/pointer.fifo" "$E2E_WIDTH" "$E2E_HEIGHT" >"$E2E_TMP/pointer.out" \
+        2>"$E2E_TMP/pointer.err" &
+    SWAY_POINTER_PID=$!
+    e2e_remember "$SWAY_POINTER_PID"
+    local end=$((SECONDS + 10))
+    until swaymsg -t get_seats 2>/dev/null | grep -q '"pointer"'; do
+        kill -0 "$SWAY_POINTER_PID" 2>/dev/null || e2e_fail "kelvora-wl-pointer ended"
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "the seat has no pointer after 10 s"
+        sleep 0.05
+    done
+    sway_mouse 0 0
+}
+
+# Sends one line to the pointer and waits until the compositor has it.
+sway_pointer_do() {
+    [ -n "$SWAY_POINTER_PID" ] || e2e_fail "no pointer (sway_pointer)"
+    echo "$*" >"$E2E_TMP/pointer.fifo"
+    SWAY_POINTER_DONE=$((SWAY_POINTER_DONE + 1))
+    local end=$((SECONDS + 10))
+    until grep -qx "done $SWAY_POINTER_DONE" "$E2E_TMP/pointer.out"; do
+        kill -0 "$SWAY_POINTER_PID" 2>/dev/null || e2e_fail "kelvora-wl-pointer ended"
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "the pointer did not take '$*' within 10 s"
+        sleep 0.02
+    done
+}
+
+sway_mouse() {
+    sway_pointer_do move "$1" "$2"
+}
+
+sway_click() {
+    sway_pointer_do press "${1:-left}"
+    sway_pointer_do release "${1:-left}"
 }

@@ -140,6 +140,7 @@ struct State {
     uint32_t repeatKey = 0;  // xkb keycode; 0: none
     uint64_t repeatAt = 0;
     wl_surface* pointerOver = nullptr;
+    int pointerX = 0, pointerY = 0;  // where it is over that surface
     uint32_t pointerSerial = 0;
     bool cursorShown = true;
     wl_cursor_theme* cursorTheme = nullptr;
@@ -457,6 +458,8 @@ backend::SurfaceId PointerTarget(wl_surface* surface, int* x, int* y) {
 
 void PointerMoved(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
     int x = wl_fixed_to_int(sx), y = wl_fixed_to_int(sy);
+    g.pointerX = x;
+    g.pointerY = y;
     if (backend::SurfaceId id = PointerTarget(surface, &x, &y))
         Queue(backend::EventKind::MouseMove, id, x, y);
 }
@@ -484,7 +487,8 @@ void PointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t butto
     default: return;  // the wheel and extra buttons: the original had none
     }
     if (!g.pointerOver) return;
-    int x = 0, y = 0;  // the place came with the last movement
+    // A button is where the last movement left the pointer.
+    int x = g.pointerX, y = g.pointerY;
     backend::SurfaceId id = PointerTarget(g.pointerOver, &x, &y);
     if (!id) return;
     backend::Event event;
@@ -492,13 +496,8 @@ void PointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t butto
                                                           : backend::EventKind::ButtonUp;
     event.surface = id;
     event.button = which;
-    // The layer takes a button's place from the movement before it.
-    for (auto it = g.pending.rbegin(); it != g.pending.rend(); ++it)
-        if (it->kind == backend::EventKind::MouseMove && it->surface == id) {
-            event.x = it->x;
-            event.y = it->y;
-            break;
-        }
+    event.x = x;
+    event.y = y;
     g.pending.push_back(event);
 }
 void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
