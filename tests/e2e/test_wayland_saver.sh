@@ -50,7 +50,7 @@ count=$(e2e_ini_get ScreenSaver.QUIRN TotaliserCount) || e2e_fail "no TotaliserC
 # The desktop is back.
 sway_wait_pixel 570 194 "$(e2e_fixture_pixel 570 194)" 5
 
-# --- Clear: black, and SIGTERM ends it the normal way ------------------------------
+# --- Clear: black, above a window that opens meanwhile ------------------------------
 e2e_write_ini ScreenSaver.QUIRN Clear=1 Dropper=0 DisplayRandom=0 Lines=1 Balls=6
 e2e_start saver "$KELVORA" /s
 saver=$E2E_PID
@@ -60,10 +60,19 @@ sway_shot "$SHOTS/wayland-saver-clear.png"
 for point in "630 470" "320 100" "10 240" "639 0"; do
     sway_expect_pixel $point 000000 "the cleared screen"
 done
-kill -TERM "$saver"
+# A window that opens meanwhile stays under it, and the keyboard stays
+# with the saver: a key ends the saver, and only then is the window seen.
+e2e_start config "$KELVORA"
+config=$E2E_PID
+sway_wait_window "Kelvora - Screen Saver V1.4"
+sway_expect_pixel 320 240 000000 "the saver over a new window"
+sway_key a
 e2e_expect_exit "$saver" 0 5
-sway_wait_pixel 5 5 "$(e2e_fixture_pixel 5 5)" 5
+e2e_running "$config" || e2e_fail "the key meant for the saver reached the new window"
+sway_wait_pixel 320 240 C0C0C0 5
 [ -s "$E2E_TMP/saver.err" ] && e2e_fail "the saver wrote: $(head -n 3 "$E2E_TMP/saver.err")"
+sway_key Escape
+e2e_expect_exit "$config" 1 5
 
 # --- another output: black, or with AllMonitors=1 a copy over its own picture ---
 swaymsg create_output >/dev/null || e2e_fail "sway made no second output"
@@ -89,7 +98,8 @@ pixel=$(sway_pixel 710 194)
 is_band "$pixel" || e2e_fail "the copy's first ball shows $pixel, not a ball colour"
 sway_expect_pixel 900 20 336699 "the second output's own picture"
 sway_shot "$SHOTS/wayland-saver-copies.png"
-sway_key a
+# SIGTERM ends it the normal way.
+kill -TERM "$saver"
 e2e_expect_exit "$saver" 0 5
 
 # --- the compositor goes away: the total is written, status 3 ------------------
