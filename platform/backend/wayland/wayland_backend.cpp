@@ -96,6 +96,7 @@ struct Surface {
     bool started = false;     // the role is made (by the first present)
     bool configured = false;  // the compositor's first configure came
     bool closed = false;      // the compositor took a layer surface away
+    bool gone = false;        // a covering surface whose output went
     waylandshm::Buffer buffers[kBuffers];
     int current = -1;  // the buffer that holds the newest picture
     std::vector<backend::Rect> damage;  // not yet committed
@@ -447,6 +448,7 @@ backend::SurfaceId PointerTarget(wl_surface* surface, int* x, int* y) {
     if (Surface* c = CoverOf(surface)) {
         Surface* full = Find(g.fullScreen);
         if (!full) return 0;
+        if (full->output < 0) return g.fullScreen;  // made again elsewhere
         const Output& o = g.outputs[size_t(c->output)];
         const Output& p = g.outputs[size_t(full->output)];
         monitors::PointOnPrimary({o.x, o.y, o.x + o.Width(), o.y + o.Height()},
@@ -941,6 +943,7 @@ void Put(Surface& s, const uint32_t* pixels, int stride, const backend::Rect* re
 // frame over that output's own part of the desktop picture.
 void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& full,
                   const backend::Rect* rects, int count, bool whole) {
+    if (c.gone) return;
     if (!c.started) StartRole(c);
     std::vector<uint32_t> out;
     const backend::Rect all = {0, 0, c.width, c.height};
@@ -1262,6 +1265,29 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
     Flush();
 }
 
+// The saver's layer surface taken away by the compositor (its output went):
+// it is made again on whichever output the compositor chooses, showing the
+// newest picture, so that the saver is never left running unseen and
+// without the keyboard.  A covering surface whose output went just ends.
+void Revive() {
+    Surface* s = Find(g.fullScreen);
+    if (s && s->closed && s->layer) {
+        EndRole(*s);
+        wl_surface_destroy(s->surface);
+        s->surface = wl_compositor_create_surface(g.compositor);
+        s->closed = false;
+        s->output = -1;
+        s->damage.assign(1, backend::Rect{0, 0, s->width, s->height});
+        StartRole(*s);
+        s->commitWanted = s->current >= 0;
+    }
+    for (Surface& c : g.covers)
+        if (c.closed && !c.gone) {
+            EndRole(c);
+            c.gone = true;
+        }
+}
+
 uint64_t NowMs() { return MonotonicMs(); }
 
 int64_t CalendarTime() { return int64_t(time(nullptr)); }
@@ -1283,6 +1309,7 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
             continue;
         }
         Repeat();
+        Revive();
         if (wl_display_dispatch_pending(g.display) < 0) DisplayLost();
         if (!g.pending.empty()) continue;
         const uint64_t now = MonotonicMs();
