@@ -28,6 +28,13 @@ sway_maps_clean "$config" "the configuration"
 sway_alt e
 sway_wait_window "$CHANGE"
 sway_shot "$SHOTS/wayland-change-password.png"
+# Its help, a window of its own over it; Enter closes it and the keyboard
+# is back in the password dialog.
+sway_key F1
+sway_wait_window "Screen-Saver Password"
+sway_shot "$SHOTS/wayland-help.png"
+sway_key Return
+sway_wait_window_gone "Screen-Saver Password"
 sway_type "Kelvora7"
 sway_key Tab
 sway_type "kelvora7"
