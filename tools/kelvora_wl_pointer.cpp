@@ -5,7 +5,8 @@
 //
 //   kelvora-wl-pointer COMMANDS WIDTH HEIGHT
 //
-//   move X Y          to (X, Y) of the layout, WIDTH x HEIGHT in all
+//   move X Y [W H]    to (X, Y) of the layout, WIDTH x HEIGHT in all (or
+//                     W x H, and from then on)
 //   press BUTTON      left, right or middle: down
 //   release BUTTON    up again
 //
@@ -52,7 +53,7 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     if (argc != 4) return Fail("usage: kelvora-wl-pointer COMMANDS WIDTH HEIGHT");
-    const unsigned width = unsigned(atoi(argv[2])), height = unsigned(atoi(argv[3]));
+    unsigned width = unsigned(atoi(argv[2])), height = unsigned(atoi(argv[3]));
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return Fail("cannot connect to the compositor");
     wl_registry* registry = wl_display_get_registry(display);
@@ -70,8 +71,13 @@ int main(int argc, char** argv) {
     unsigned done = 0;
     while (fgets(line, sizeof line, commands)) {
         char verb[20] = "", what[20] = "";
-        unsigned x = 0, y = 0;
-        if (sscanf(line, "move %u %u", &x, &y) == 2) {
+        unsigned x = 0, y = 0, w = 0, h = 0;
+        const int fields = sscanf(line, "move %u %u %u %u", &x, &y, &w, &h);
+        if (fields == 4 && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+        if (fields == 2 || fields == 4) {
             zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), x, y, width, height);
         } else if (sscanf(line, "%19s %19s", verb, what) == 2 &&
                    (!strcmp(verb, "press") || !strcmp(verb, "release"))) {

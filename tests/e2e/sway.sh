@@ -33,7 +33,10 @@
 #   sway_maps_clean PID WHAT       fails when the process has SDL or GL mapped
 #   sway_pointer                   puts a pointer on the seat (kelvora-wl-pointer,
 #                                  looked for beside kelvora), at 0, 0
-#   sway_mouse X Y                 moves it to (X, Y) of the layout
+#   sway_mouse X Y                 moves it to (X, Y) of the layout, which is
+#                                  SWAY_LAYOUT_WIDTH x SWAY_LAYOUT_HEIGHT (set
+#                                  them when outputs are added; default the
+#                                  first output's size)
 #   sway_click [BUTTON]            presses and releases left (right, middle)
 
 for tool in sway grim wtype swaymsg; do
@@ -246,7 +249,7 @@ sway_pointer_do() {
 }
 
 sway_mouse() {
-    sway_pointer_do move "$1" "$2"
+    sway_pointer_do move "$1" "$2" "${SWAY_LAYOUT_WIDTH:-$E2E_WIDTH}" "${SWAY_LAYOUT_HEIGHT:-$E2E_HEIGHT}"
 }
 
 sway_click() {

@@ -70,4 +70,24 @@ sway_click
 e2e_expect_exit "$config" 1 5
 [ "$(e2e_ini_get ScreenSaver.QUIRN Clear)" = 1 ] || e2e_fail "the click did not set Clear"
 [ "$(e2e_ini_get ScreenSaver.QUIRN Balls)" = 5 ] || e2e_fail "the list's click did not give Balls=5"
+# --- the pointer over another output -------------------------------------------
+# It stands at the same place of the saver's output there: a movement of
+# 1 pixel over it is within the 3, one of 10 ends the saver.
+swaymsg create_output >/dev/null || e2e_fail "sway made no second output"
+swaymsg output HEADLESS-2 resolution 320x240 position 640 0 bg "#336699" solid_color >/dev/null ||
+    e2e_fail "cannot place the second output"
+sway_wait_pixel 700 100 336699 10
+SWAY_LAYOUT_WIDTH=960
+e2e_write_ini ScreenSaver.QUIRN Clear=1 Dropper=0 DisplayRandom=0 Lines=1 Balls=1
+sway_mouse 700 100
+e2e_start saver "$KELVORA" /s
+saver=$E2E_PID
+sway_wait_pixel 5 5 000000 10
+sway_wait_pixel 700 100 000000 5
+[ "$(cursor_pixel 702 106)" = 000000 ] || e2e_fail "the cursor shows over the other output"
+sway_mouse 701 100
+sway_mouse 700 101
+e2e_running "$saver" || e2e_fail "a movement of 1 pixel over the other output ended the saver"
+sway_mouse 710 101
+e2e_expect_exit "$saver" 0 5
 echo "PASS $E2E_NAME"
