@@ -16,20 +16,17 @@ later="$E2E_TMP/later-timeout"
 # the first); and beside it a watcher of its own (this one waits for its
 # command) with a later timeout that only an idle compositor reaches.
 e2e_start idle swayidle -w \
-    timeout 2 "[ -e '$started' ] || { touch '$started'; exec '$KELVORA' /s; }"
+    timeout 2 "[ -e '$started' ] || { echo \$\$ >'$started'; exec '$KELVORA' /s; }"
 idle=$E2E_PID
 begun=$SECONDS
 e2e_start watcher swayidle timeout 5 "touch '$later'"
 sway_wait_pixel 5 5 000000 15
 [ $((SECONDS - begun)) -ge 1 ] || e2e_fail "the saver came before the idle timeout"
 [ -e "$started" ] || e2e_fail "the saver is shown, but not by swayidle"
-saver=""
-end=$((SECONDS + 5))
-while [ -z "$saver" ]; do
-    saver=$(pgrep -P "$idle" -x kelvora || true)
-    [ "$SECONDS" -lt "$end" ] || e2e_fail "no kelvora under swayidle"
-    [ -n "$saver" ] || sleep 0.05
-done
+# The shell swayidle ran wrote its pid and became the saver.
+saver=$(cat "$started")
+[ "$(cat "/proc/$saver/comm" 2>/dev/null)" = kelvora ] || e2e_fail "no kelvora under swayidle"
+[ "$(awk '{print $4}' "/proc/$saver/stat")" = "$idle" ] || e2e_fail "the saver is not swayidle's"
 # The 5 s timeout would have come by now without the saver's inhibitor.
 while [ $((SECONDS - begun)) -lt 8 ]; do
     [ -e "$later" ] && e2e_fail "the compositor went idle under the saver"
