@@ -92,9 +92,11 @@ sway_start() {
     } >"$SWAY_DIR/config"
     local run=(env)
     if [ "$(id -u)" = 0 ]; then
+        # Tests that run at once make the user once, one after the other.
         if ! id -u "$SWAY_USER" >/dev/null 2>&1; then
-            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-                "$SWAY_USER" 2>/dev/null || id -u "$SWAY_USER" >/dev/null 2>&1 ||
+            flock /tmp/kelvora-e2e-user.lock sh -c "id -u $SWAY_USER >/dev/null 2>&1 ||
+                useradd --system --no-create-home --home-dir /nonexistent \
+                    --shell /usr/sbin/nologin $SWAY_USER" ||
                 e2e_fail "cannot make the user $SWAY_USER for sway"
         fi
         # The user reaches its own directory, and nothing else of the test's.
