@@ -1149,6 +1149,9 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
         Log("no desktop picture", "the compositor gave no copy of the screen");
         return false;
     }
+    // Kept only for copies on other outputs, which show it where the
+    // saver's frame does not differ from it.
+    if (!g_copies || Arrangement().others.empty()) return true;
     g.primaryDesktop.assign(size_t(width) * size_t(height), 0);
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels + size_t(y) * size_t(stride), width,
