@@ -101,6 +101,35 @@ sway_shot "$SHOTS/wayland-saver-copies.png"
 # SIGTERM ends it the normal way.
 kill -TERM "$saver"
 e2e_expect_exit "$saver" 0 5
+# Dropping balls change the copy in small parts, each in another buffer,
+# which must hold the whole copy and not only the part: where the balls
+# fell through (a row above where they rest), the output's own picture is
+# back once they have.
+swaymsg output HEADLESS-2 resolution 640x480 >/dev/null || e2e_fail "cannot make the output larger"
+sway_wait_pixel 1270 470 336699 10
+e2e_write_ini ScreenSaver.QUIRN Dropper=1 Lines=1 Balls=3 AllMonitors=1
+e2e_start saver "$KELVORA" /s
+saver=$E2E_PID
+row_clean() {
+    local got
+    got=$(grim -g "640,150 640x1" -t ppm - 2>/dev/null | tail -c 1920 | od -An -tx1 -v | tr -d ' \n')
+    [ "$got" = "$(printf '336699%.0s' $(seq 640))" ]
+}
+# The balls fall through the row, then it is clean again.
+end=$((SECONDS + 10))
+while row_clean; do
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball fell through the copy's row"
+    sleep 0.02
+done
+end=$((SECONDS + 15))
+until row_clean; do
+    [ "$SECONDS" -lt "$end" ] || { sway_shot "$SHOTS/wayland-saver-copies-dropped.png"
+        e2e_fail "the copy's row stays marked where the balls fell"; }
+    sleep 0.1
+done
+sway_shot "$SHOTS/wayland-saver-copies-dropped.png"
+kill -TERM "$saver"
+e2e_expect_exit "$saver" 0 5
 
 # --- the compositor goes away: the total is written, status 3 ------------------
 e2e_write_ini ScreenSaver.QUIRN Clear=1 Dropper=0 DisplayRandom=0 Lines=1 Balls=1 TotaliserCount=7

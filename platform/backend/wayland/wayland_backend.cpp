@@ -101,8 +101,10 @@ struct Surface {
     int current = -1;  // the buffer that holds the newest picture
     std::vector<backend::Rect> damage;  // not yet committed
     bool commitWanted = false;
-    // A covering surface's own part of the desktop picture.
+    // A covering surface's own part of the desktop picture, and what it
+    // shows.
     std::vector<uint32_t> desktop;
+    std::vector<uint32_t> picture;
 };
 
 struct State {
@@ -945,18 +947,14 @@ void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& 
                   const backend::Rect* rects, int count, bool whole) {
     if (c.gone) return;
     if (!c.started) StartRole(c);
-    std::vector<uint32_t> out;
     const backend::Rect all = {0, 0, c.width, c.height};
+    const size_t area = size_t(c.width) * size_t(c.height);
+    if (c.picture.size() != area) c.picture.assign(area, 0);
     if (!g_copies) {
-        if (!whole) return;
-        out.assign(size_t(c.width) * size_t(c.height), 0);
-        Put(c, out.data(), c.width, &all, 1);
+        if (whole) Put(c, c.picture.data(), c.width, &all, 1);
         return;
     }
-    waylandshm::Buffer* target = nullptr;
-    (void)target;
-    out.assign(size_t(c.width) * size_t(c.height), 0);
-    if (c.desktop.size() != out.size()) c.desktop.assign(out.size(), 0);
+    if (c.desktop.size() != area) c.desktop.assign(area, 0);
     if (g.primaryDesktop.size() != size_t(full.width) * size_t(full.height))
         g.primaryDesktop.assign(size_t(full.width) * size_t(full.height), 0);
     std::vector<backend::Rect> changed;
@@ -972,13 +970,15 @@ void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& 
         }
         if (changed.empty()) return;
     }
+    // The whole picture is kept: a buffer that missed earlier changes
+    // takes them from it too.
     for (const backend::Rect& r : changed)
         monitors::ComposeCopy(frame, stride, g.primaryDesktop.data(), full.width, full.height,
-                              c.desktop.data(), out.data(), c.width, c.width, c.height, r);
-    Put(c, out.data(), c.width, changed.data(), int(changed.size()));
+                              c.desktop.data(), c.picture.data(), c.width, c.width, c.height, r);
+    Put(c, c.picture.data(), c.width, changed.data(), int(changed.size()));
 }
 
-void CoverOthers(const Surface& full) {
+void CoverOthers() {
     const monitors::Arrangement arrangement = Arrangement();
     for (const backend::Rect& r : arrangement.others) {
         const int index = OutputAt(r);
@@ -991,8 +991,8 @@ void CoverOthers(const Surface& full) {
         c.height = r.bottom - r.top;
         g.covers.push_back(std::move(c));
     }
-    (void)full;
-    // Their surfaces are made once the list stops moving.
+    // Their surfaces are made once the list stops moving (a surface's
+    // listeners find it by its place).
     for (Surface& c : g.covers) c.surface = wl_compositor_create_surface(g.compositor);
 }
 
@@ -1180,11 +1180,10 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
     s.surface = wl_compositor_create_surface(g.compositor);
     if (!s.surface) return 0;
     const backend::SurfaceId id = g.nextId++;
-    auto [it, made] = g.surfaces.emplace(id, std::move(s));
-    (void)made;
+    auto it = g.surfaces.emplace(id, std::move(s)).first;
     if (it->second.kind == backend::SurfaceKind::FullScreen) {
         g.fullScreen = id;
-        CoverOthers(it->second);
+        CoverOthers();
         // With copies on, each other output's own part of the picture
         // is read now, before anything covers it.
         if (g_copies)
