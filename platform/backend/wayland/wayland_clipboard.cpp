@@ -22,6 +22,10 @@ namespace {
 // then for the text: one answer serves both).
 constexpr int kReceiveMs = 1000;
 constexpr uint64_t kReuseMs = 100;
+// How often an empty answer is asked again, after how long a wait for the
+// compositor's newer offer.
+constexpr int kRetries = 4;
+constexpr int kSettleMs = 20;
 
 // The types our text is offered as, the first one also asked for first.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
@@ -139,6 +143,38 @@ const wl_data_source_listener kSourceListener = {SourceTarget,        SourceSend
                                                  SourceCancelled,     SourceDropPerformed,
                                                  SourceFinished,      SourceAction};
 
+// Asks offer for its text as type and reads the answer to its end into
+// bytes; false when none comes within the wait.
+bool Receive(wl_data_offer* offer, const char* type, void (*pump)(int), std::string* bytes) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    wl_data_offer_receive(offer, type, fds[1]);
+    close(fds[1]);
+    pump(0);  // sends the request
+    bool ended = false;
+    const uint64_t end = NowMs() + kReceiveMs;
+    while (!ended) {
+        const uint64_t now = NowMs();
+        if (now >= end) break;
+        pollfd fd = {fds[0], POLLIN, 0};
+        const int ready = poll(&fd, 1, int(std::min<uint64_t>(end - now, 20)));
+        if (ready > 0) {
+            char chunk[4096];
+            const ssize_t n = read(fds[0], chunk, sizeof chunk);
+            if (n > 0)
+                bytes->append(chunk, size_t(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                ended = true;
+        } else {
+            // The compositor's events are handled meanwhile: the selection
+            // may be asked of us, or change.
+            pump(0);
+        }
+    }
+    close(fds[0]);
+    return ended;
+}
+
 }  // namespace
 
 void Start(wl_display* display, wl_data_device_manager* manager, wl_seat* seat) {
@@ -193,35 +229,20 @@ int Get(char* buffer, size_t size, void (*pump)(int timeoutMs)) {
                 break;
             }
         if (!type) return -1;
-        wl_data_offer* const from = s.selection.offer;
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
-        wl_data_offer_receive(s.selection.offer, type, fds[1]);
-        close(fds[1]);
-        pump(0);  // sends the request
+        wl_data_offer* from = s.selection.offer;
         std::string bytes;
-        bool ended = false;
-        const uint64_t end = NowMs() + kReceiveMs;
-        while (!ended) {
-            const uint64_t now = NowMs();
-            if (now >= end) break;
-            pollfd fd = {fds[0], POLLIN, 0};
-            const int ready = poll(&fd, 1, int(std::min<uint64_t>(end - now, 20)));
-            if (ready > 0) {
-                char chunk[4096];
-                const ssize_t n = read(fds[0], chunk, sizeof chunk);
-                if (n > 0)
-                    bytes.append(chunk, size_t(n));
-                else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-                    ended = true;
-            } else {
-                // The compositor's events are handled meanwhile: the
-                // selection may be asked of us, or change.
-                pump(0);
-            }
+        if (!Receive(from, type, pump, &bytes)) return -1;
+        // An answer of nothing may come from an offer the compositor has
+        // replaced meanwhile (it offers the selection anew whenever the
+        // keyboard changes, and the old offer goes dead): the newest offer
+        // is asked, a few times at most.
+        for (int tries = 0; bytes.empty() && tries < kRetries; ++tries) {
+            pump(kSettleMs);
+            if (!s.selection.offer) return -1;
+            if (s.selection.offer == from && tries > 0) break;
+            from = s.selection.offer;
+            if (!Receive(from, type, pump, &bytes)) return -1;
         }
-        close(fds[0]);
-        if (!ended) return -1;
         const bool utf8 = strcmp(type, "STRING") != 0 && strcmp(type, "TEXT") != 0;
         text = utf8 ? platform::Utf8ToWindows1252(bytes.c_str()) : bytes;
         // Text ends at its first zero, as a C string does.
