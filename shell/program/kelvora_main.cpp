@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend/sdl_loader.h"
+#include "platform/backend/wayland/wayland_backend.h"
 #include "platform/backend/x11/x11_backend.h"
 #include "platform/backend/xhack/xhack_backend.h"
 #include "platform/kernel/startup.h"
@@ -39,6 +40,17 @@ bool UsesOwnX11() {
     const char* chosen = getenv("KELVORA_BACKEND");
     if (chosen && strcmp(chosen, "sdl") == 0) return false;
     return display && *display;
+}
+
+// Our own Wayland backend, for the saver and the dialogs alike, on a
+// Wayland session without X (WAYLAND_DISPLAY set, DISPLAY not), or when
+// KELVORA_BACKEND=wayland asks for it.
+bool UsesWayland() {
+    const char* chosen = getenv("KELVORA_BACKEND");
+    if (chosen && *chosen) return strcmp(chosen, "wayland") == 0;
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    const char* display = getenv("DISPLAY");
+    return wayland && *wayland && !(display && *display);
 }
 
 }  // namespace
@@ -83,7 +95,11 @@ int main(int argc, char** argv) {
     const bool copies = GetPrivateProfileInt(section, "AllMonitors", 0, file) == 1;
     // Without its display the saver still closes its window, and so keeps
     // the Demoraliser's total; the status is then 3.
-    if (UsesOwnX11()) {
+    if (UsesWayland()) {
+        wayland::SetMonitorCopies(copies);
+        backend::Install(wayland::WaylandBackend());
+        wayland::OnDisplayLost(&kernel::EndAfterDisplayLoss);
+    } else if (UsesOwnX11()) {
         x11::SetMonitorCopies(copies);
         x11::ExpectFullScreen(RunsSaver(command.moduleLine));
         backend::Install(x11::X11Backend());

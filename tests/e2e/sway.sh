@@ -38,10 +38,11 @@ done
 e2e_sway_user() {
     [ "$(id -u)" -eq 0 ] || return 0
     if ! id -u "$E2E_SWAY_USER" >/dev/null 2>&1; then
-        # Two tests may make it at once: one wins, the other finds it.
-        useradd --system --user-group --no-create-home --home-dir /nonexistent \
-            --shell /usr/sbin/nologin "$E2E_SWAY_USER" 2>/dev/null ||
-            id -u "$E2E_SWAY_USER" >/dev/null 2>&1 ||
+        # Tests that run at once make the user once, one after the other
+        # (the Wayland tests' wayland.sh takes the same lock).
+        flock /tmp/kelvora-e2e-user.lock sh -c "id -u $E2E_SWAY_USER >/dev/null 2>&1 ||
+            useradd --system --user-group --no-create-home --home-dir /nonexistent \
+                --shell /usr/sbin/nologin $E2E_SWAY_USER" ||
             e2e_fail "cannot make the user $E2E_SWAY_USER to run sway"
     fi
     E2E_AS_USER=(setpriv "--reuid=$E2E_SWAY_USER" "--regid=$E2E_SWAY_USER" --clear-groups --)

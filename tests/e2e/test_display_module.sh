@@ -111,10 +111,10 @@ runs_without_sdl "saver alone" "$E2E_TMP/alone/kelvora" /s
 runs_without_sdl "hack alone" "$E2E_TMP/alone/kelvora" --root
 dialog_without_sdl "$E2E_TMP/alone/kelvora" "dialog alone"
 
-# ... and where only SDL could serve (no X display), it says so in one
-# line, with status 2, showing nothing.
+# ... and where only SDL could serve (neither an X nor a Wayland display),
+# it says so in one line, with status 2, showing nothing.
 status=0
-env -u DISPLAY WAYLAND_DISPLAY=kelvora-test-none "$E2E_TMP/alone/kelvora" \
+env -u DISPLAY -u WAYLAND_DISPLAY "$E2E_TMP/alone/kelvora" \
     >/dev/null 2>"$E2E_TMP/alone.err" || status=$?
 [ "$status" = 2 ] || e2e_fail "the dialog without its module ended with $status"
 [ "$(wc -l <"$E2E_TMP/alone.err")" = 1 ] ||
