@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dialog_fixture.h"
+#include "saver_dialog_fixture.h"
 #include "saverbase/password.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 #include "platform/common/module.h"
 
 namespace dlgtest {

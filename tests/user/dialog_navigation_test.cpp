@@ -3,7 +3,7 @@
 // button following the focus, WM_NEXTDLGCTL and the focus given back on
 // reactivation.  The controls are stand-ins answering WM_GETDLGCODE as the
 // real kinds do, so that only the dialog manager's rules are under test.
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 
 namespace dlgtest {
 namespace {
