@@ -193,7 +193,9 @@ TEST_F(NavigationTest, MnemonicsWorkWithAltAnywhereAndAloneWhereTheFocusTakesNoC
         std::vector<int> commands;
         for (const Command& cmd : g_commands) commands.push_back(cmd.id);
         EXPECT_EQ(commands, c.command ? std::vector<int>{c.command} : std::vector<int>{});
-        if (c.checked) EXPECT_EQ(IsDlgButtonChecked(dialog_, c.checked), UINT(BST_CHECKED));
+        if (c.checked) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog_, c.checked), UINT(BST_CHECKED));
+        }
         char text[32];
         GetDlgItemText(dialog_, kName, text, sizeof text);
         EXPECT_STREQ(text, c.edited);
