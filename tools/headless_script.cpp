@@ -1,6 +1,8 @@
 // The script language's lines.  See headless_script.h.
 #include "tools/headless_script.h"
 
+#include <cstdio>
+
 namespace script {
 namespace {
 
@@ -43,6 +45,27 @@ bool ParseScript(std::string_view text, std::vector<Command>* commands, Error* e
         commands->push_back(std::move(c));
     }
     return true;
+}
+
+bool ParseColour(std::string_view text, uint32_t* colour) {
+    if (text.size() != 6) return false;
+    uint32_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        value = value << 4 | uint32_t(digit);
+    }
+    *colour = value;
+    return true;
+}
+
+std::string ColourText(uint32_t colour) {
+    char text[8];
+    snprintf(text, sizeof text, "%06X", unsigned(colour & 0xFFFFFF));
+    return text;
 }
 
 }  // namespace script

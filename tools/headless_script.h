@@ -6,6 +6,7 @@
 // carriage returns at either end of a line, are ignored.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,11 @@ struct Error {
 // that cannot be a command (one holding a zero byte: what follows it would
 // be lost on the way to the module) and why.
 bool ParseScript(std::string_view text, std::vector<Command>* commands, Error* error);
+
+// A colour argument: six hexadecimal digits RRGGBB, either letter case, as
+// 0x00RRGGBB; false for anything else.
+bool ParseColour(std::string_view text, uint32_t* colour);
+// A colour as the scripts write it: RRGGBB in capitals.
+std::string ColourText(uint32_t colour);
 
 }  // namespace script

@@ -18,6 +18,10 @@
 //                       (Ins), PageUp (PgUp), PageDown (PgDn)
 //   type TEXT           typed characters
 //   snapshot FILE.png   the screen as it is now
+//   expect-pixel X Y RRGGBB        fail unless the screen's pixel at (X, Y)
+//                       is that colour (hexadecimal, as 00FF00 for green)
+//   expect-region X Y W H RRGGBB   fail unless every pixel of the W x H
+//                       rectangle whose top left is (X, Y) is that colour
 //   expect-running      fail unless the module is running
 //   expect-exit CODE    fail unless the module has exited with CODE
 // Exit status: the module's exit code; 0 when the script ended with it still
@@ -150,6 +154,49 @@ void Snapshot(const Driver& d, const Command& c) {
         Fail(d, c.line, "cannot write " + c.args[0] + ": " + error);
 }
 
+// expect-pixel and expect-region: the screen as it is now against a colour.
+void ExpectColour(const Driver& d, const Command& c) {
+    bool region = c.verb == "expect-region";
+    size_t count = region ? 5 : 3;
+    ExpectArgs(d, c, count, count);
+    long long x = IntArg(d, c, 0), y = IntArg(d, c, 1), w = 1, h = 1;
+    if (region) {
+        w = IntArg(d, c, 2);
+        h = IntArg(d, c, 3);
+    }
+    if (w < 1 || h < 1) Fail(d, c.line, "'" + c.verb + "' needs a width and height of 1 or more");
+    const std::string& colourArg = c.args[count - 1];
+    uint32_t want;
+    if (!script::ParseColour(colourArg, &want))
+        Fail(d, c.line, "'" + c.verb + "' needs a colour as RRGGBB, not '" + colourArg + "'");
+    int width, height, stride;
+    const uint32_t* pixels = headless::ScreenPixels(&width, &height, &stride);
+    std::string where = region ? "the region " + std::to_string(x) + "," + std::to_string(y) +
+                                     " " + std::to_string(w) + "x" + std::to_string(h)
+                               : "the pixel " + std::to_string(x) + "," + std::to_string(y);
+    if (x < 0 || y < 0 || x > width - w || y > height - h)
+        Fail(d, c.line, where + " is not on the " + std::to_string(width) + "x" +
+                            std::to_string(height) + " screen");
+    long long wrong = 0, firstX = 0, firstY = 0;
+    uint32_t firstGot = 0;
+    for (long long row = y; row < y + h; row++)
+        for (long long col = x; col < x + w; col++) {
+            uint32_t got = pixels[size_t(row) * size_t(stride) + size_t(col)] & 0xFFFFFF;
+            if (got == want) continue;
+            if (wrong++ == 0) {
+                firstX = col;
+                firstY = row;
+                firstGot = got;
+            }
+        }
+    if (wrong == 0) return;
+    std::string got = script::ColourText(firstGot);
+    if (!region) Fail(d, c.line, where + " is " + got + ", expected " + script::ColourText(want));
+    Fail(d, c.line, std::to_string(wrong) + " of the " + std::to_string(w * h) + " pixels of " +
+                        where + " are not " + script::ColourText(want) + ", the first at " +
+                        std::to_string(firstX) + "," + std::to_string(firstY) + " " + got);
+}
+
 // Runs while the module waits for its next message: takes script commands
 // until one of them gives the module something to do.
 bool OnWait(uint64_t deadline, backend::Event* event, void* context) {
@@ -228,6 +275,8 @@ bool OnWait(uint64_t deadline, backend::Event* event, void* context) {
         } else if (c.verb == "snapshot") {
             user::FlushScreen();
             Snapshot(d, c);
+        } else if (c.verb == "expect-pixel" || c.verb == "expect-region") {
+            ExpectColour(d, c);
         } else if (c.verb == "expect-running") {
             ExpectArgs(d, c, 0, 0);
         } else if (c.verb == "expect-exit") {
@@ -327,6 +376,8 @@ int main(int argc, char** argv) {
                                 std::to_string(exitCode));
         } else if (c.verb == "snapshot") {
             Snapshot(d, c);
+        } else if (c.verb == "expect-pixel" || c.verb == "expect-region") {
+            ExpectColour(d, c);
         } else if (c.verb == "wait") {
             ExpectArgs(d, c, 1, 1);
             IntArg(d, c, 0);

@@ -2,8 +2,8 @@
 // hack flags, the idle start, settings for one run, --help, --version and
 // the refusals; and the settings given for one run as LoadSettings applies
 // them.
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "fixture.h"
@@ -232,11 +232,19 @@ TEST(CommandLineTest, ManualPageAndXScreenSaverSettingsFollowTheFlags) {
     }
 
     std::string xml = read("desktop/kelvora.xml");
-    std::regex attribute(R"re(\b(arg|arg-set|arg-unset)="([^"]*)")re");
     int seen = 0;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), attribute);
-         it != std::sregex_iterator(); ++it) {
-        std::string arg = (*it)[2];
+    for (size_t equals = xml.find("=\""); equals != std::string::npos;
+         equals = xml.find("=\"", equals + 2)) {
+        // The attribute's name runs back from its '='.
+        size_t name = equals;
+        while (name > 0 && (isalnum((unsigned char)xml[name - 1]) || xml[name - 1] == '-' ||
+                            xml[name - 1] == '_'))
+            --name;
+        std::string attribute = xml.substr(name, equals - name);
+        if (attribute != "arg" && attribute != "arg-set" && attribute != "arg-unset") continue;
+        size_t end = xml.find('"', equals + 2);
+        ASSERT_NE(end, std::string::npos) << attribute << " is not closed";
+        std::string arg = xml.substr(equals + 2, end - equals - 2);
         size_t percent = arg.find('%');
         if (percent != std::string::npos) arg.replace(percent, 1, "1");
         std::vector<std::string> words;

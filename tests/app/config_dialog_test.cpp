@@ -3,7 +3,7 @@
 // it, its nested dialogs, and what its OK and Cancel write.
 #include <map>
 
-#include "dialog_fixture.h"
+#include "saver_dialog_fixture.h"
 #include "shell/version.h"
 
 namespace {

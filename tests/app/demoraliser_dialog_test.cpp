@@ -2,7 +2,7 @@
 // and the working copies that only the configuration dialog's OK writes.
 #include <map>
 
-#include "dialog_fixture.h"
+#include "saver_dialog_fixture.h"
 
 namespace {
 

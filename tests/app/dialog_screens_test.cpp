@@ -1,7 +1,7 @@
 // Pictures of the three dialogs and of a message box on the headless
 // screen (build/test-output/*.png), for people to look at, and the one
 // thing about them a test can say for sure: the face is light grey.
-#include "dialog_fixture.h"
+#include "saver_dialog_fixture.h"
 #include "platform/backend/headless/headless.h"
 
 class DialogScreensTest : public DialogTest {

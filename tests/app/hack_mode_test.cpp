@@ -14,7 +14,7 @@ struct Stop {
     uint64_t stopAt;
     bool terminated = false;
     uint64_t firstSleep = UINT64_MAX;
-    std::vector<uint32_t> lastFrame;  // what was shown when the end came
+    std::vector<uint32_t> lastFrame = {};  // what was shown when the end came
 };
 
 bool StopAt(uint64_t deadline, backend::Event* event, void* context) {

@@ -205,7 +205,8 @@ TEST_F(PaintTest, FullGridPicture) {
     DeleteObject(font);
     std::filesystem::create_directories(KELVORA_BINARY_DIR "/test-output");
     ASSERT_TRUE(headless::WriteScreenPng(KELVORA_BINARY_DIR "/test-output/ball-grid.png"));
-    // Ball 0 of line 0 is white with a black numeral, ball 9 of line 4 white.
+    // Left of the numeral, the first ball of line 0 (number 1) shows white,
+    // the first of line 2 (number 21) magenta.
     EXPECT_EQ(Pixel(BallTable[0][0].Square.left + 5, BallTable[0][0].CentreY), Rgb(255, 255, 255));
     EXPECT_EQ(Pixel(BallTable[2][0].Square.left + 5, BallTable[2][0].CentreY), Rgb(255, 0, 255));
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dialog_fixture.h"
+#include "saver_dialog_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "saverbase/password.h"
 

@@ -1,6 +1,7 @@
 // Ten virtual hours in each state that lasts: the live drawing objects stay
 // what they were after the first pass, and memory does not grow.
 #include <fstream>
+#include <string>
 
 #include "fixture.h"
 
@@ -13,9 +14,26 @@ long ResidentKilobytes() {
     return resident * 4;
 }
 
-bool SameCounts(const GdiLiveCounts& a, const GdiLiveCounts& b) {
-    return a.bitmaps == b.bitmaps && a.deviceContexts == b.deviceContexts &&
-           a.fonts == b.fonts && a.pens == b.pens && a.brushes == b.brushes;
+// Success when every kind of drawing object is as many as before; else
+// which kinds differ, with both counts.
+testing::AssertionResult SameCounts(const GdiLiveCounts& now, const GdiLiveCounts& before) {
+    const struct {
+        const char* kind;
+        int now, before;
+    } kinds[] = {
+        {"device contexts", now.deviceContexts, before.deviceContexts},
+        {"bitmaps", now.bitmaps, before.bitmaps},
+        {"pens", now.pens, before.pens},
+        {"brushes", now.brushes, before.brushes},
+        {"fonts", now.fonts, before.fonts},
+    };
+    std::string changed;
+    for (const auto& k : kinds)
+        if (k.now != k.before)
+            changed += std::string(changed.empty() ? "" : ", ") + k.kind + " " +
+                       std::to_string(k.before) + " -> " + std::to_string(k.now);
+    if (changed.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "live drawing objects changed: " << changed;
 }
 
 }  // namespace

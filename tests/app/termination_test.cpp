@@ -3,7 +3,7 @@
 // ends at once, as Cancel would, with every window closed, nothing written
 // and the exit code of a configuration run.  The information page still
 // ignores the user's Close.
-#include "dialog_fixture.h"
+#include "saver_dialog_fixture.h"
 #include "saverbase/password.h"
 
 namespace {
@@ -169,7 +169,9 @@ TEST_F(TerminationTest, ATerminationEndsTheConfigurationInEveryStateAsCancelWoul
             EXPECT_TRUE(c.reached(this)) << c.state << ": not reached";
             before = FileText(path);
             // Only OK writes on the way; it stops at its message box.
-            if (before != start) EXPECT_STREQ(c.state, "a message box of OK");
+            if (before != start) {
+                EXPECT_STREQ(c.state, "a message box of OK");
+            }
         });
         Terminate();
         int code = RunModule("");

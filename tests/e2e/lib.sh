@@ -32,6 +32,10 @@
 #   e2e_expect_pixel X Y RRGGBB [WHAT]           fails unless it is that
 #   e2e_wait_pixel X Y RRGGBB [SECONDS]          waits until it is (10 s)
 #   e2e_wait_pixel_not X Y RRGGBB [SECONDS]      waits until it is not
+#   e2e_is_band RRGGBB             true when it is a ball's colour (the five
+#                                  bands: white, cyan, magenta, green, yellow)
+#   e2e_wait_band X Y [SECONDS]    waits until the pixel shows a ball's
+#                                  colour (5 s)
 #   e2e_mouse X Y                  moves the pointer (xdotool)
 #   e2e_key KEY...                 presses and releases keys (xdotool names:
 #                                  a, Escape, Return, alt+F4)
@@ -215,6 +219,18 @@ e2e_poll_pixel() {
 }
 e2e_wait_pixel() { e2e_poll_pixel is "$@"; }
 e2e_wait_pixel_not() { e2e_poll_pixel not "$@"; }
+
+e2e_is_band() {
+    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
+    return 1
+}
+e2e_wait_band() {
+    local end=$((SECONDS + ${3:-5}))
+    until e2e_is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
+        sleep 0.05
+    done
+}
 
 e2e_mouse() {
     xdotool mousemove "$1" "$2" || e2e_fail "cannot move the pointer to $1,$2"

@@ -10,18 +10,6 @@ source "$(dirname "$0")/lib.sh" "$@"
 out="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$out"
 
-is_band() {
-    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
-    return 1
-}
-# Waits until the pixel shows a ball's colour.
-wait_band() {
-    local end=$((SECONDS + ${3:-5}))
-    until is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
-        sleep 0.05
-    done
-}
 x11() { "$KELVORA_X11" "$@" || e2e_fail "kelvora-x11 $* failed"; }
 expect_total() {
     local count
@@ -53,7 +41,7 @@ e2e_wait_pixel_not 250 109 "$("$KELVORA_X11" fixture-pixel 200 150 150 29)" 5
 e2e_shot "$out/hack-window.png"
 for x in 150 250; do
     pixel=$(e2e_pixel "$x" 109)
-    is_band "$pixel" || e2e_fail "ball at x $x in the window shows $pixel"
+    e2e_is_band "$pixel" || e2e_fail "ball at x $x in the window shows $pixel"
 done
 # Beside the balls, the daemon's screenshot; outside the window, the
 # desktop untouched.
@@ -66,8 +54,8 @@ done
 # balls in squares 100..300 by 100..200 of the window), the total kept.
 e2e_write_ini ScreenSaver.QUIRN TotaliserCount=1.5
 x11 resize-window "$window" 400 300
-wait_band 250 184
-wait_band 350 184
+e2e_wait_band 250 184
+e2e_wait_band 350 184
 e2e_shot "$out/hack-window-resized.png"
 e2e_running "$E2E_PID" || e2e_fail "the hack ended when its window was resized"
 kill -TERM "$E2E_PID"
@@ -99,7 +87,7 @@ e2e_wait_pixel 5 5 336699 5
 e2e_wait_pixel_not 70 194 336699 5
 sleep 1.2
 e2e_shot "$out/hack-root.png"
-is_band "$(e2e_pixel 70 194)" || e2e_fail "the first ball on the root shows $(e2e_pixel 70 194)"
+e2e_is_band "$(e2e_pixel 70 194)" || e2e_fail "the first ball on the root shows $(e2e_pixel 70 194)"
 e2e_expect_pixel 630 470 336699 "the screenshot on the root"
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5

@@ -115,7 +115,7 @@ until [ "$(e2e_pixel 320 240)" != "$(e2e_pixel 3 3)" ] &&
       [ "$(e2e_pixel 3 3)" != "$(e2e_fixture_pixel 3 3)" ]; do
     [ "$SECONDS" -lt "$end" ] ||
         e2e_fail "no ball on mate-screensaver's window (centre $(e2e_pixel 320 240)," \
-            "corner $(e2e_pixel 3 3); log: $(grep -i 'job\|command output' "$log" | tail -n 5))"
+            "corner $(e2e_pixel 3 3); log: $(tail -n 25 "$log"))"
     sleep 0.1
 done
 

@@ -7,18 +7,6 @@ source "$(dirname "$0")/lib.sh" "$@"
 out="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$out"
 
-is_band() {
-    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
-    return 1
-}
-wait_band() {
-    local end=$((SECONDS + ${3:-5}))
-    until is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
-        sleep 0.05
-    done
-}
-
 e2e_start_x 1280 480 24
 "$KELVORA_X11" set-monitors 640x480+0+0 640x480+640+0 || e2e_fail "cannot lay out two monitors"
 e2e_set_desktop
@@ -28,7 +16,7 @@ e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6
 e2e_mouse 320 240
 e2e_start saver "$KELVORA" /s
 # Six balls in squares 20..620 by 190..290 of the primary monitor.
-wait_band 70 194
+e2e_wait_band 70 194
 e2e_wait_pixel 960 240 000000 5
 e2e_shot "$out/monitors-black.png"
 for point in "645 5" "1275 475" "960 194"; do
@@ -46,7 +34,7 @@ e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6
 e2e_mouse 960 240
 [ "$("$KELVORA_X11" cursor)" = shown ] || e2e_fail "the cursor is hidden before the saver starts"
 e2e_start pointer "$KELVORA" /s
-wait_band 70 194
+e2e_wait_band 70 194
 [ "$("$KELVORA_X11" cursor)" = hidden ] || e2e_fail "the cursor over the second monitor is shown"
 e2e_mouse 1000 240
 e2e_expect_exit "$E2E_PID" 0 5
@@ -55,7 +43,7 @@ e2e_expect_exit "$E2E_PID" 0 5
 # of the pointer included: a 2-pixel movement there does not end the saver.
 e2e_mouse 960 240
 e2e_start sdl env KELVORA_BACKEND=sdl "$KELVORA" /s
-wait_band 70 194
+e2e_wait_band 70 194
 e2e_expect_pixel 960 240 000000 "the second monitor under SDL"
 e2e_mouse 962 240
 sleep 0.5
@@ -67,8 +55,8 @@ e2e_expect_exit "$E2E_PID" 0 5
 e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6 AllMonitors=1
 e2e_mouse 320 240
 e2e_start copies "$KELVORA" /s
-wait_band 70 194
-wait_band 710 194
+e2e_wait_band 70 194
+e2e_wait_band 710 194
 sleep 1.2
 e2e_shot "$out/monitors-copies.png"
 [ "$(e2e_pixel 70 194)" = "$(e2e_pixel 710 194)" ] ||

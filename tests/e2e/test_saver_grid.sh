@@ -5,11 +5,6 @@ source "$(dirname "$0")/lib.sh" "$@"
 out="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$out"
 
-is_band() {
-    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
-    return 1
-}
-
 # No display at all: one clear line and a non-zero status, never a crash.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$KELVORA" /s 2>"$E2E_TMP/nodisplay.err" || status=$?
@@ -25,11 +20,11 @@ e2e_mouse 320 240
 e2e_start saver "$KELVORA" /s
 # Six balls, one a second, in squares 20..620 by 190..290.
 e2e_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 5
-sleep 6.5
+e2e_wait_band 570 194 10
 e2e_shot "$out/saver-grid.png"
 for x in 70 170 270 370 470 570; do
     pixel=$(e2e_pixel "$x" 194)
-    is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
+    e2e_is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
 done
 # Outside the grid the desktop picture is still there.
 for point in "5 5" "630 470" "320 100" "10 240"; do

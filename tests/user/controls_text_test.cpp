@@ -123,7 +123,7 @@ TEST_F(DrawTextTest, AMnemonicIsUnderlinedJustBelowTheBaseline) {
 
 TEST_F(DrawTextTest, LinesAlignAndAreClippedToTheRectangle) {
     const int h = LineHeight();
-    RECT r = {10, 5, 110, 5 + 2 * h};
+    RECT r = {10, 5, 110, int16_t(5 + 2 * h)};
     DrawText(dc, "ll", -1, &r, DT_RIGHT);
     RECT ink = Ink();
     EXPECT_LE(ink.right, 110);
@@ -141,7 +141,7 @@ TEST_F(DrawTextTest, LinesAlignAndAreClippedToTheRectangle) {
     EXPECT_NEAR((ink.top + ink.bottom) / 2, kH / 2, h / 2);
     Clear();
     // Clipped: a long line does not leave its rectangle.
-    RECT narrow = {0, 0, 20, h};
+    RECT narrow = {0, 0, 20, int16_t(h)};
     DrawText(dc, "WWWWWWWWWW", -1, &narrow, DT_LEFT);
     ink = Ink();
     EXPECT_LE(ink.right, 20);

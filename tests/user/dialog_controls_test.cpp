@@ -5,7 +5,7 @@
 // dialog comes back.
 #include <algorithm>
 
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 
 namespace dlgtest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 #include "platform/common/module.h"
 
 namespace dlgtest {
@@ -45,7 +45,7 @@ protected:
     // when it is still there afterwards presses Enter to get out.
     int Run(UINT type, std::function<void()> keys, Seen* seen, bool* stayed = nullptr) {
         g_script = Script{};
-        g_script.steps = {[=] {
+        g_script.steps = {[=, this] {
                               *seen = Look();
                               seen->ownerEnabled = IsWindowEnabled(owner_);
                               keys();

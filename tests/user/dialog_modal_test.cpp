@@ -2,7 +2,7 @@
 // EndDialog's result, nested dialogs, the owner's timers going on, WM_QUIT
 // handed on, the message-filter hook first in line, the dialog's place and
 // size from its template, and its background from WM_CTLCOLOR.
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 
 namespace dlgtest {
 namespace {

@@ -3,7 +3,7 @@
 // button following the focus, WM_NEXTDLGCTL and the focus given back on
 // reactivation.  The controls are stand-ins answering WM_GETDLGCODE as the
 // real kinds do, so that only the dialog manager's rules are under test.
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 
 namespace dlgtest {
 namespace {
@@ -193,7 +193,9 @@ TEST_F(NavigationTest, MnemonicsWorkWithAltAnywhereAndAloneWhereTheFocusTakesNoC
         std::vector<int> commands;
         for (const Command& cmd : g_commands) commands.push_back(cmd.id);
         EXPECT_EQ(commands, c.command ? std::vector<int>{c.command} : std::vector<int>{});
-        if (c.checked) EXPECT_EQ(IsDlgButtonChecked(dialog_, c.checked), UINT(BST_CHECKED));
+        if (c.checked) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog_, c.checked), UINT(BST_CHECKED));
+        }
         char text[32];
         GetDlgItemText(dialog_, kName, text, sizeof text);
         EXPECT_STREQ(text, c.edited);

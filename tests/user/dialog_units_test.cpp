@@ -2,7 +2,7 @@
 // that a change of font resolution or measuring shows, and the arithmetic
 // that turns a template's units into pixels for the dialog and its
 // controls.
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 #include "platform/user/dialogs/dialog_internal.h"
 
 namespace dlgtest {

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/kernel/startup.h"
 #include "tests/user/user_test_support.h"
@@ -118,8 +120,8 @@ protected:
             setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        std::string rm = "rm -rf '" + runtimeDir_ + "'";
-        std::system(rm.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(runtimeDir_, ignored);
         UserTest::TearDown();
     }
     std::string runtimeDir_;

@@ -1,7 +1,7 @@
 // A window that answers 0 to its deactivation (WM_NCACTIVATE with FALSE)
 // stays active; one that is hidden or destroyed does not get the choice.
 // A dialog procedure refuses by taking the message as handled.
-#include "dialog_fixture.h"
+#include "dialog_manager_fixture.h"
 #include "user_test_support.h"
 
 namespace {
