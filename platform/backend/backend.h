@@ -1,9 +1,9 @@
 // The table a display backend fills: the surfaces our top-level windows
 // are shown in, where input and time come from.  The window layer
 // (platform/user) is its only caller.  The backends: x11 (our own, on an
-// X display), xhack (a screen-saver daemon's window), sdl (a module, for
-// other displays) and headless (an in-memory screen with a virtual clock,
-// for tests and tools).
+// X display), wayland (our own, on a Wayland compositor), xhack (a
+// screen-saver daemon's window), sdl (a module, for other displays) and
+// headless (an in-memory screen with a virtual clock, for tests and tools).
 //
 // This header deliberately uses no platform types besides plain integers, so
 // that backends can include system headers (X11, SDL) without clashes.
