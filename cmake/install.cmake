@@ -1,5 +1,5 @@
 # Installing Kelvora on a Linux desktop, and its Debian package: the
-# program and its SDL module, its link among the XScreenSaver hacks, the
+# program and its SDL module (when built), its link among the XScreenSaver hacks, the
 # hack's settings for XScreenSaver, the desktop entries, the idle start's
 # systemd user unit and autostart entry, the icons and the manual page.
 
@@ -58,12 +58,19 @@ file(CREATE_LINK ${KELVORA_HACK_TARGET} ${CMAKE_BINARY_DIR}/xscreensaver/kelvora
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS kelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The SDL backend's module, where the program looks for it (sdl_module.cmake).
-install(TARGETS kelvora_sdl LIBRARY DESTINATION ${KELVORA_SDL_MODULE_INSTALL_DIR})
+# Every ELF file installed, as a path under the prefix and in the build.
+set(KELVORA_INSTALLED_BINARIES ${CMAKE_INSTALL_BINDIR}/kelvora)
+set(CPACK_KELVORA_BINARIES "${CMAKE_BINARY_DIR}/kelvora")
+if(KELVORA_SDL)
+  # The SDL backend's module, where the program looks for it (sdl_module.cmake).
+  install(TARGETS kelvora_sdl LIBRARY DESTINATION ${KELVORA_SDL_MODULE_INSTALL_DIR})
+  list(APPEND KELVORA_INSTALLED_BINARIES ${KELVORA_SDL_MODULE_INSTALL_DIR}/${KELVORA_SDL_MODULE_FILE})
+  list(APPEND CPACK_KELVORA_BINARIES "${CMAKE_BINARY_DIR}/${KELVORA_SDL_MODULE_FILE}")
+endif()
 # A stripped install (the package's, or cmake --install --strip) also drops
 # the compilers' notes, as Debian's own packages do.
 set(KELVORA_STRIPPED_FILES)
-foreach(file ${CMAKE_INSTALL_BINDIR}/kelvora ${KELVORA_SDL_MODULE_INSTALL_DIR}/${KELVORA_SDL_MODULE_FILE})
+foreach(file ${KELVORA_INSTALLED_BINARIES})
   if(NOT IS_ABSOLUTE ${file})
     set(file "\${CMAKE_INSTALL_PREFIX}/${file}")
   endif()
@@ -186,14 +193,16 @@ find_program(KELVORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_config.cmake)
 set(CPACK_KELVORA_SHLIBDEPS "${KELVORA_DPKG_SHLIBDEPS}")
-# Every ELF file the package holds belongs in this list.
-set(CPACK_KELVORA_BINARIES "${CMAKE_BINARY_DIR}/kelvora;${CMAKE_BINARY_DIR}/${KELVORA_SDL_MODULE_FILE}")
+# Every ELF file the package holds is in CPACK_KELVORA_BINARIES (above).
 set(CPACK_KELVORA_WORK_DIR "${CMAKE_BINARY_DIR}/package-depends")
 if(KELVORA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${KELVORA_FONT_DEPENDS}")
 else()
+  if(KELVORA_SDL)
+    set(KELVORA_SDL_DEPENDS "libsdl2-2.0-0, ")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libsdl2-2.0-0, libfreetype6, libfontconfig1, libx11-6, libxext6, libxrandr2, libxss1, ${KELVORA_FONT_DEPENDS}")
+    "libc6, ${KELVORA_SDL_DEPENDS}libfreetype6, libfontconfig1, libx11-6, libxext6, libxrandr2, libxss1, libwayland-client0, libwayland-cursor0, libxkbcommon0, ${KELVORA_FONT_DEPENDS}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 include(CPack)
@@ -216,7 +225,7 @@ set_tests_properties(install.lintian PROPERTIES SKIP_RETURN_CODE 77)
 # manifest each rewrites.
 set_tests_properties(install.layout install.package install.lintian PROPERTIES
                      TIMEOUT 300 LABELS install RESOURCE_LOCK install_tree
-                     ENVIRONMENT "KELVORA_VERSION=${KELVORA_VERSION};KELVORA_PACKAGE_VERSION=${KELVORA_PACKAGE_VERSION};KELVORA_RELEASE_DATE=${KELVORA_RELEASE_DATE};KELVORA_HARDENED=${KELVORA_HARDENED}")
+                     ENVIRONMENT "KELVORA_VERSION=${KELVORA_VERSION};KELVORA_PACKAGE_VERSION=${KELVORA_PACKAGE_VERSION};KELVORA_RELEASE_DATE=${KELVORA_RELEASE_DATE};KELVORA_HARDENED=${KELVORA_HARDENED};KELVORA_TEST_SDL=${KELVORA_SDL_BUILT}")
 # CPack first builds whatever in the tree is out of date (a source touched
 # since the build): the programs other tests run would be relinked under
 # them, so the package test runs alone.

@@ -1,12 +1,31 @@
-# The SDL backend as the module kelvora-sdl.so, which the program loads only
-# when it needs SDL (the configuration dialogs, a display that is not X11):
-# the program itself links no SDL, so the saver and the hack mode start
-# without loading SDL's forty-odd libraries.  The module is built beside
+# The optional SDL backend (-DKELVORA_SDL=ON) as the module kelvora-sdl.so,
+# which the program loads only when no backend of its own serves
+# (KELVORA_BACKEND=sdl, a display that is neither X11 nor Wayland): the
+# program itself links no SDL, so every other start goes without SDL's
+# forty-odd libraries.  The module is built beside
 # the program (both land in the build directory's top), where the loader
 # looks first, and installed under the library directory, where it looks
 # next (install.cmake).
 
 include(GNUInstallDirs)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
+# The SDL backend, whose entry (sdl_module.cpp) is the module's own.  It
+# takes RandR's list of monitors, the root window's picture and the pixel
+# conversion from the X11 backend's code (platform_x11, cmake/x11.cmake).
+file(GLOB SDL_SOURCES CONFIGURE_DEPENDS platform/backend/sdl/*.cpp)
+list(REMOVE_ITEM SDL_SOURCES ${CMAKE_SOURCE_DIR}/platform/backend/sdl/sdl_module.cpp)
+kelvora_library(platform_sdl SOURCES ${SDL_SOURCES}
+  DEPENDS platform_backend platform_common platform_x11 PkgConfig::SDL2 PkgConfig::X11
+  PkgConfig::XRANDR)
+
+# The SDL backend's input tables need SDL only, not a display or the layer.
+kelvora_test_suite(sdl_tests sdl PkgConfig::SDL2)
+target_sources(sdl_tests PRIVATE platform/backend/sdl/sdl_input.cpp)
+target_include_directories(sdl_tests PRIVATE ${CMAKE_SOURCE_DIR})
+# The SDL backend's X connections under a private Xvfb.
+kelvora_test_suite(sdl_backend_tests sdl_backend platform_sdl)
 
 set(KELVORA_SDL_MODULE_FILE kelvora-sdl.so)
 set(KELVORA_SDL_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/kelvora)

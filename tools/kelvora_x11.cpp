@@ -62,7 +62,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
-#include "platform/backend/sdl/x11_grab.h"
+#include "platform/backend/x11/x11_grab.h"
 #include "platform/image/png.h"
 #include "tools/x11_test_grab.h"
 #include "tools/x11_test_windows.h"

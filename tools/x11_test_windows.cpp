@@ -18,7 +18,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/backend/sdl/x11_grab.h"
+#include "platform/backend/x11/x11_grab.h"
 #include "platform/image/png.h"
 
 namespace {

@@ -2,8 +2,9 @@
 // line a Linux user expects (--help, --version, the hack flags of the
 // XScreenSaver daemon, settings for one run).  On X11 the saver and the
 // configuration dialogs run through our own Xlib backend, which starts in a
-// few milliseconds and costs one wake-up a tick; any display that is not
-// X11 goes through SDL, whose module is loaded only then.
+// few milliseconds and costs one wake-up a tick, and on Wayland through our
+// own Wayland backend; anything else goes through SDL, whose module (built
+// only with -DKELVORA_SDL=ON) is loaded only then.
 #include <strings.h>
 
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <string>
 
+#if KELVORA_HAS_SDL
 #include "platform/backend/sdl_loader.h"
+#endif
 #include "platform/backend/wayland/wayland_backend.h"
 #include "platform/backend/x11/x11_backend.h"
 #include "platform/backend/xhack/xhack_backend.h"
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
         backend::Install(x11::X11Backend());
         x11::OnDisplayLost(&kernel::EndAfterDisplayLoss);
     } else {
+#if KELVORA_HAS_SDL
         // Without its module SDL is as unreachable as a display that
         // cannot be opened.
         std::string error;
@@ -116,6 +120,18 @@ int main(int argc, char** argv) {
         sdl->setMonitorCopies(copies);
         backend::Install(sdl->backend());
         sdl->onDisplayLost(&kernel::EndAfterDisplayLoss);
+#else
+        // A build without SDL has a backend only for X11 and Wayland.
+        const char* chosen = getenv("KELVORA_BACKEND");
+        if (chosen && strcmp(chosen, "sdl") == 0) {
+            fputs("kelvora: cannot load the display module: this build has no SDL module\n", stderr);
+        } else {
+            fputs("kelvora: cannot open the display: no X11 or Wayland display to use "
+                  "(this build has no SDL module)\n",
+                  stderr);
+        }
+        return 2;
+#endif
     }
     return kernel::RunModuleWithCommandLine(command.moduleLine.c_str(), "QUIRN");
 }

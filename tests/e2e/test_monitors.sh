@@ -39,17 +39,28 @@ e2e_wait_band 70 194
 e2e_mouse 1000 240
 e2e_expect_exit "$E2E_PID" 0 5
 
-# The SDL backend (KELVORA_BACKEND=sdl) by the same rules, its first report
-# of the pointer included: a 2-pixel movement there does not end the saver.
-e2e_mouse 960 240
-e2e_start sdl env KELVORA_BACKEND=sdl "$KELVORA" /s
-e2e_wait_band 70 194
-e2e_expect_pixel 960 240 000000 "the second monitor under SDL"
-e2e_mouse 962 240
-sleep 0.5
-e2e_running "$E2E_PID" || e2e_fail "under SDL a 2-pixel movement over the second monitor ended the saver"
-e2e_mouse 1000 240
-e2e_expect_exit "$E2E_PID" 0 5
+# The SDL backend (KELVORA_BACKEND=sdl), when this build has it
+# (KELVORA_TEST_SDL=1, or the module beside the program), by the same rules,
+# its first report of the pointer included: a 2-pixel movement there does
+# not end the saver.  A build without it says so in one line, status 2.
+sdl_built=${KELVORA_TEST_SDL:-$([ -e "$(dirname "$KELVORA")/kelvora-sdl.so" ] && echo 1 || echo 0)}
+if [ "$sdl_built" = 0 ]; then
+    status=0
+    KELVORA_BACKEND=sdl "$KELVORA" /s 2>"$E2E_TMP/nosdl.err" || status=$?
+    [ "$status" = 2 ] || e2e_fail "KELVORA_BACKEND=sdl without the module ended with $status"
+    [ "$(cat "$E2E_TMP/nosdl.err")" = "kelvora: cannot load the display module: this build has no SDL module" ] ||
+        e2e_fail "KELVORA_BACKEND=sdl without the module says: $(cat "$E2E_TMP/nosdl.err")"
+else
+    e2e_mouse 960 240
+    e2e_start sdl env KELVORA_BACKEND=sdl "$KELVORA" /s
+    e2e_wait_band 70 194
+    e2e_expect_pixel 960 240 000000 "the second monitor under SDL"
+    e2e_mouse 962 240
+    sleep 0.5
+    e2e_running "$E2E_PID" || e2e_fail "under SDL a 2-pixel movement over the second monitor ended the saver"
+    e2e_mouse 1000 240
+    e2e_expect_exit "$E2E_PID" 0 5
+fi
 
 # ---- a copy on each monitor -------------------------------------------------
 e2e_write_ini ScreenSaver.QUIRN Dropper=0 DisplayRandom=0 Balls=6 AllMonitors=1

@@ -55,21 +55,26 @@ case $(readlink "$hack") in /*) fail "the hack's link is absolute: $(readlink "$
 version=$("$hack" --version) || fail "the installed program does not run"
 [ "$version" = "kelvora ${KELVORA_VERSION:-}" ] || fail "--version says '$version'"
 
-# The SDL backend is a module that the program loads for its dialogs only:
-# the program links no SDL, and finds the module under the installed tree's
-# own library directory wherever the tree is.
-module=$(cd "$prefix" && find . -path '*/kelvora/kelvora-sdl.so' | sed 's|^\./||')
-[ -n "$module" ] || fail "the SDL module kelvora-sdl.so is missing"
-case $module in lib*/kelvora/kelvora-sdl.so) ;; *) fail "the SDL module is at $module" ;; esac
 # Each listing is taken whole before it is searched: grep -q stops at its
 # first match, and a writer still writing would die of SIGPIPE, which
 # pipefail takes for a failure.
 links=$(ldd "$prefix/bin/kelvora") || fail "ldd failed on bin/kelvora"
 if grep -q libSDL2 <<<"$links"; then fail "bin/kelvora links SDL"; fi
-links=$(ldd "$prefix/$module") || fail "ldd failed on the SDL module"
-grep -q libSDL2 <<<"$links" || fail "the SDL module does not link SDL"
-# With no display the configuration's dialog cannot open, but its module
-# loads: the failure is the display's.
+# The SDL backend, when this build has it (KELVORA_TEST_SDL=1), is a module
+# that the program loads only when no backend of its own serves; it is
+# found under the installed tree's own library directory wherever the tree
+# is.  A build without it installs no module.
+module=$(cd "$prefix" && find . -name 'kelvora-sdl.so' | sed 's|^\./||')
+if [ "${KELVORA_TEST_SDL:-1}" = 1 ]; then
+    [ -n "$module" ] || fail "the SDL module kelvora-sdl.so is missing"
+    case $module in lib*/kelvora/kelvora-sdl.so) ;; *) fail "the SDL module is at $module" ;; esac
+    links=$(ldd "$prefix/$module") || fail "ldd failed on the SDL module"
+    grep -q libSDL2 <<<"$links" || fail "the SDL module does not link SDL"
+else
+    [ -z "$module" ] || fail "a build without SDL installs $module"
+fi
+# With no display the configuration's dialog cannot open (with SDL, its
+# module loads): the failure is the display's.
 dialog_without_display() {
     local status=0
     env -u DISPLAY -u WAYLAND_DISPLAY "$1" 2>"$prefix.err" >/dev/null || status=$?
@@ -95,56 +100,58 @@ case $status:$message in
     "2:kelvora: cannot open the display: "*) ;;
     *) fail "the moved tree's program ended with $status: $message" ;;
 esac
-# Without its module the program still answers --version, and the dialogs
-# end with one line and status 2, as without a display.
-mv "$prefix/$module" "$prefix/$module.away"
-"$prefix/bin/kelvora" --version >/dev/null || fail "--version needs the SDL module"
-status=0
-message=$(dialog_without_display "$prefix/bin/kelvora") || status=$?
-mv "$prefix/$module.away" "$prefix/$module"
-[ "$status" = 2 ] || fail "the program without its module ended with $status: $message"
-[ "$(wc -l <<<"$message")" = 1 ] ||
-    fail "the program without its module says more than a line: $message"
-case $message in
-    "kelvora: cannot load the display module: $prefix/$module: cannot open shared object file"*) ;;
-    *) fail "the program without its module says '$message'" ;;
-esac
-
-# A module that someone else could have planted where the program looks
-# first, in a bin/ that anyone may write (sticky or not), or a link there
-# that leads into such a folder: it is named in one line and never loaded
-# (its code would leave the mark), and the installed module loads instead.
-planted="$build/test-modules/planted.so"
-[ -f "$planted" ] || fail "no planted module fixture at $planted"
-mark="$prefix.planted-ran"
-export KELVORA_PLANTED_MARK="$mark"
-planted_refused() {
-    local what=$1 said=$2 status=0 message
+if [ "${KELVORA_TEST_SDL:-1}" = 1 ]; then
+    # Without its module the program still answers --version, and the dialogs
+    # end with one line and status 2, as without a display.
+    mv "$prefix/$module" "$prefix/$module.away"
+    "$prefix/bin/kelvora" --version >/dev/null || fail "--version needs the SDL module"
+    status=0
     message=$(dialog_without_display "$prefix/bin/kelvora") || status=$?
-    [ ! -e "$mark" ] || { rm -f "$mark"; fail "$what was loaded"; }
-    [ "$status" = 2 ] || fail "with $what the program ended with $status: $message"
-    [ "$(wc -l <<<"$message")" = 2 ] || fail "with $what the program says: $message"
-    [ "$(head -n1 <<<"$message")" = "kelvora: $prefix/bin/kelvora-sdl.so is not loaded: $said" ] ||
-        fail "with $what the program says: $message"
-    case $(tail -n1 <<<"$message") in
-        "kelvora: cannot open the display: "*) ;;
-        *) fail "with $what the installed module did not load: $message" ;;
+    mv "$prefix/$module.away" "$prefix/$module"
+    [ "$status" = 2 ] || fail "the program without its module ended with $status: $message"
+    [ "$(wc -l <<<"$message")" = 1 ] ||
+        fail "the program without its module says more than a line: $message"
+    case $message in
+        "kelvora: cannot load the display module: $prefix/$module: cannot open shared object file"*) ;;
+        *) fail "the program without its module says '$message'" ;;
     esac
-}
-cp "$planted" "$prefix/bin/kelvora-sdl.so"
-for mode in 1777 0777; do
-    chmod "$mode" "$prefix/bin"
-    planted_refused "a module in a bin/ of mode $mode" "$prefix/bin may be written by other users"
-done
-chmod 0755 "$prefix/bin"
-rm "$prefix/bin/kelvora-sdl.so"
-mkdir -m 1777 "$prefix/open"
-cp "$planted" "$prefix/open/kelvora-sdl.so"
-ln -s ../open/kelvora-sdl.so "$prefix/bin/kelvora-sdl.so"
-planted_refused "a link to a module in an open folder" \
-    "it leads to $prefix/open/kelvora-sdl.so, and $prefix/open may be written by other users"
-rm -r "$prefix/bin/kelvora-sdl.so" "$prefix/open"
-unset KELVORA_PLANTED_MARK
+
+    # A module that someone else could have planted where the program looks
+    # first, in a bin/ that anyone may write (sticky or not), or a link there
+    # that leads into such a folder: it is named in one line and never loaded
+    # (its code would leave the mark), and the installed module loads instead.
+    planted="$build/test-modules/planted.so"
+    [ -f "$planted" ] || fail "no planted module fixture at $planted"
+    mark="$prefix.planted-ran"
+    export KELVORA_PLANTED_MARK="$mark"
+    planted_refused() {
+        local what=$1 said=$2 status=0 message
+        message=$(dialog_without_display "$prefix/bin/kelvora") || status=$?
+        [ ! -e "$mark" ] || { rm -f "$mark"; fail "$what was loaded"; }
+        [ "$status" = 2 ] || fail "with $what the program ended with $status: $message"
+        [ "$(wc -l <<<"$message")" = 2 ] || fail "with $what the program says: $message"
+        [ "$(head -n1 <<<"$message")" = "kelvora: $prefix/bin/kelvora-sdl.so is not loaded: $said" ] ||
+            fail "with $what the program says: $message"
+        case $(tail -n1 <<<"$message") in
+            "kelvora: cannot open the display: "*) ;;
+            *) fail "with $what the installed module did not load: $message" ;;
+        esac
+    }
+    cp "$planted" "$prefix/bin/kelvora-sdl.so"
+    for mode in 1777 0777; do
+        chmod "$mode" "$prefix/bin"
+        planted_refused "a module in a bin/ of mode $mode" "$prefix/bin may be written by other users"
+    done
+    chmod 0755 "$prefix/bin"
+    rm "$prefix/bin/kelvora-sdl.so"
+    mkdir -m 1777 "$prefix/open"
+    cp "$planted" "$prefix/open/kelvora-sdl.so"
+    ln -s ../open/kelvora-sdl.so "$prefix/bin/kelvora-sdl.so"
+    planted_refused "a link to a module in an open folder" \
+        "it leads to $prefix/open/kelvora-sdl.so, and $prefix/open may be written by other users"
+    rm -r "$prefix/bin/kelvora-sdl.so" "$prefix/open"
+    unset KELVORA_PLANTED_MARK
+fi
 
 # XScreenSaver's settings.
 xml="$prefix/share/xscreensaver/config/kelvora.xml"

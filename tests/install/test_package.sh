@@ -37,17 +37,27 @@ for file in \
     ./usr/share/lintian/overrides/kelvora; do
     grep -q " $file\( \|$\)" <<<"$contents" || fail "the package lacks $file"
 done
-grep -q " ./usr/lib/\([^ ]*/\)\?kelvora/kelvora-sdl.so$" <<<"$contents" ||
-    fail "the package lacks the SDL module"
+# The SDL module is there when this build has it (KELVORA_TEST_SDL=1).
+if [ "${KELVORA_TEST_SDL:-1}" = 1 ]; then
+    grep -q " ./usr/lib/\([^ ]*/\)\?kelvora/kelvora-sdl.so$" <<<"$contents" ||
+        fail "the package lacks the SDL module"
+    sdl_depends=libsdl2
+    binaries=(usr/bin/kelvora usr/lib/kelvora/kelvora-sdl.so)
+else
+    if grep -q "kelvora-sdl.so" <<<"$contents"; then fail "a build without SDL packages its module"; fi
+    sdl_depends=
+    binaries=(usr/bin/kelvora)
+fi
 grep -q " ./usr/libexec/xscreensaver/kelvora -> ../../bin/kelvora" <<<"$contents" ||
     fail "the hack is not a relative link in the package"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # libpng is not among them: only the tools write PNG files, and the
 # linker keeps no library the program does not call.
-for library in libsdl2 libfreetype6 libfontconfig1 libx11 fonts-liberation; do
+for library in $sdl_depends libfreetype6 libfontconfig1 libx11 fonts-liberation; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+[ -n "$sdl_depends" ] || ! grep -q libsdl2 <<<"$depends" || fail "Depends of a build without SDL: $depends"
 # Depends names the libraries of every ELF file the package holds, as
 # dpkg-shlibdeps finds them in the packaged files themselves.
 dpkg-deb -x "$deb" "$out/root"
@@ -55,7 +65,7 @@ elves=()
 while IFS= read -r -d '' file; do
     [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] && elves+=("$file")
 done < <(find "$out/root" -type f -print0)
-[ ${#elves[@]} -ge 2 ] || fail "the package holds ${#elves[@]} ELF files"
+[ ${#elves[@]} -ge ${#binaries[@]} ] || fail "the package holds ${#elves[@]} ELF files"
 mkdir -p "$out/shlibs/debian"
 : >"$out/shlibs/debian/control"
 wanted=$(cd "$out/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null) ||
@@ -93,13 +103,13 @@ changelog=$(gzip -dc "$out/root/usr/share/doc/kelvora/changelog.Debian.gz")
 head -n 1 <<<"$changelog" | grep -q "^kelvora (${KELVORA_PACKAGE_VERSION:-}) " ||
     fail "the changelog starts: $(head -n 1 <<<"$changelog")"
 grep -qF -- " -- $maintainer  " <<<"$changelog" || fail "the changelog is not signed by $maintainer"
-# No maintainer script: the SDL module is the program's own, and needs no
-# ldconfig.
+# No maintainer script: the SDL module (when built) is the program's own,
+# and needs no ldconfig.
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm|preinst|prerm' || true)
 [ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
 # Stripped of the compilers' notes, and hardened (but in the sanitizer and
 # fuzzer builds, whose runtimes bring checks of their own).
-for binary in usr/bin/kelvora usr/lib/kelvora/kelvora-sdl.so; do
+for binary in "${binaries[@]}"; do
     sections=$(readelf -SW "$out/root/$binary")
     if grep -qE ' \.comment | \.note ' <<<"$sections"; then fail "$binary keeps .comment or .note"; fi
     [ "${KELVORA_HARDENED:-1}" = 1 ] || continue

@@ -34,8 +34,8 @@
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/common/cp1252.h"
 #include "platform/backend/sdl/sdl_monitors.h"
-#include "platform/backend/sdl/x11_display_loss.h"
-#include "platform/backend/sdl/x11_grab.h"
+#include "platform/backend/x11/x11_display_loss.h"
+#include "platform/backend/x11/x11_grab.h"
 #include "platform/backend/sdl/x11_keys.h"
 
 namespace sdl {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend/monitors.h"
-#include "platform/backend/sdl/x11_grab.h"
+#include "platform/backend/x11/x11_grab.h"
 #include "platform/backend/x11/x11_monitor_list.h"
 
 namespace sdlmonitors {

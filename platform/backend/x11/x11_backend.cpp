@@ -9,6 +9,7 @@
 #include "platform/backend/x11/x11_backend.h"
 
 #include "platform/backend/x11/x11_clipboard.h"
+#include "platform/backend/x11/x11_display_loss.h"
 #include "platform/backend/x11/x11_input.h"
 #include "platform/backend/x11/x11_link.h"
 #include "platform/backend/x11/x11_monitors.h"
@@ -195,15 +196,6 @@ std::string Utf8Of(const char* text) {
     Log("the display went away", "closing");
     if (g_displayLost) g_displayLost();
     _exit(3);
-}
-
-int OnIoError(Display*) {
-    // A second call comes from an Xlib call made while the first one is
-    // being handled; nothing more can be done for it.
-    static bool handling = false;
-    if (handling) _exit(3);
-    handling = true;
-    DisplayLost();
 }
 
 void Terminate() {
@@ -652,8 +644,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         snprintf(error, errorSize, "cannot open the display \"%s\"", name);
         return false;
     }
-    x11link::NoteErrors(true);
-    XSetIOErrorHandler(OnIoError);
+    x11loss::Watch(&DisplayLost);
     const int screen = DefaultScreen(g.display);
     g.root = RootWindow(g.display, screen);
     g.visual = DefaultVisual(g.display, screen);

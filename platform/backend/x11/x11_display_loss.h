@@ -1,8 +1,8 @@
 // The loss of the X display (a logout, the server's end): Xlib calls its I/O
 // error handler and ends the process when the handler returns, in the
-// middle of whatever call noticed it.  This catches that moment for the SDL
-// backend, which then stops touching the display and lets the program close
-// its windows in memory before it exits.
+// middle of whatever call noticed it.  This catches that moment for the X11
+// backend and the SDL backend, which then stop touching the display and let
+// the program close its windows in memory before it exits.
 #pragma once
 
 namespace x11loss {

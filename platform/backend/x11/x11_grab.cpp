@@ -1,6 +1,6 @@
 // The X11 root window's picture: reading and setting it through Xlib.  See
 // x11_grab.h; what the pixels are for is left to the callers.
-#include "platform/backend/sdl/x11_grab.h"
+#include "platform/backend/x11/x11_grab.h"
 
 #include "platform/backend/x11/x11_link.h"
 #include "platform/backend/x11/xft_dpi.h"

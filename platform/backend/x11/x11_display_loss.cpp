@@ -1,5 +1,5 @@
-// The X I/O error handler of the SDL backend (see x11_display_loss.h).
-#include "platform/backend/sdl/x11_display_loss.h"
+// The X I/O error handler of the X11 and SDL backends (see x11_display_loss.h).
+#include "platform/backend/x11/x11_display_loss.h"
 
 // Before Xlib: the backend table's names clash with its macros.
 #include "platform/backend/x11/x11_link.h"
