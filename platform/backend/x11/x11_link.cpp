@@ -17,6 +17,12 @@
 #include <cstring>
 #include <ctime>
 
+// Last: for _XSend, which extension libraries use to send what Xlib
+// buffers.  The header defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace x11link {
 namespace {
 
@@ -37,6 +43,11 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 }
 
 int g_wake[2] = {-1, -1};
+
+// A send since the last read of events, and when that read was.
+bool g_sentSinceRead = false;
+uint64_t g_lastRead = 0;
+constexpr uint64_t kReadEveryMs = 1000;
 
 void OnSignal(int) {
     int saved = errno;
@@ -106,6 +117,24 @@ bool SignalCame() {
     bool any = false;
     while (g_wake[0] >= 0 && read(g_wake[0], bytes, sizeof bytes) > 0) any = true;
     return any;
+}
+
+void Send(Display* display) {
+    // Xlib's buffer, and _XSend, are its own, kept for extension libraries
+    // (Xlibint.h); the display's lock is held around it as Xlib's own
+    // callers hold it.
+    LockDisplay(display);
+    const bool waiting = display->bufptr != display->buffer;
+    if (waiting) _XSend(display, nullptr, 0);
+    UnlockDisplay(display);
+    if (waiting) g_sentSinceRead = true;
+}
+
+bool ReadDue() { return g_sentSinceRead && MonotonicMs() - g_lastRead >= kReadEveryMs; }
+
+void EventsRead() {
+    g_sentSinceRead = false;
+    g_lastRead = MonotonicMs();
 }
 
 bool HostOrderRgb(Display* display, Visual* visual, int depth) {

@@ -37,6 +37,23 @@ int WatchSignals(bool all);
 // True when a signal came since the previous call (reads the pipe empty).
 bool SignalCame();
 
+// ---- sending -------------------------------------------------------------
+
+// Hands the requests Xlib holds to the server and returns at once; nothing
+// is sent when none are waiting.  XFlush does the same and then reads the
+// socket for events, which on a tick that only drew finds nothing: a failed
+// read per frame.  Here the socket is read by the caller when poll says it
+// has something, and now and then by ReadDue.
+void Send(Display* display);
+// Writing, the connection also takes in whatever the server sent meanwhile
+// (a write waits for the socket to be writable or readable, and reads what
+// it can), so an event may sit in its queue with the socket quiet.  True
+// when a send came after the last read of events and that read is at least
+// a second old: the caller then reads the events (XEventsQueued with
+// QueuedAfterReading, which also moves those) and calls EventsRead.
+bool ReadDue();
+void EventsRead();
+
 // ---- rectangles ----------------------------------------------------------
 
 // r cut to a width x height area at the origin; it may come out empty.

@@ -297,7 +297,7 @@ void Present(backend::SurfaceId surface, const uint32_t* pixels, int stride,
     g.lastStride = stride;
     GUARDED({
         for (int i = 0; i < count; ++i) PutRect(pixels, stride, rects[i]);
-        XFlush(g.display);
+        x11link::Send(g.display);
     });
     if (count > 0 && !g.dead) x11link::ReportFirstFrame();
 }
@@ -353,11 +353,15 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
         g.signalsReady = false;
         if (!g.dead) {
             // Events already read (a reply's wait reads them too) are taken
-            // without a call to the server; the socket is read only when it
-            // has something.
+            // without a call to the server; the socket is written only when
+            // a request waits, and read only when it has something (or now
+            // and then, for what a write took in: see x11link::ReadDue).
             GUARDED({
-                XFlush(g.display);
-                if (g.displayReady) XEventsQueued(g.display, QueuedAfterReading);
+                x11link::Send(g.display);
+                if (g.displayReady || x11link::ReadDue()) {
+                    XEventsQueued(g.display, QueuedAfterReading);
+                    x11link::EventsRead();
+                }
                 g.displayReady = false;
                 while (XEventsQueued(g.display, QueuedAlready)) {
                     XEvent x;
