@@ -293,6 +293,12 @@ void SharedFrame::Destroy(Display* display) {
     Abandon();
 }
 
+void SharedFrame::GiveBack(Display* display) {
+    WaitForPages();
+    lent_ = false;
+    Destroy(display);
+}
+
 void SharedFrame::Abandon() {
     WaitForPages();
     if (!image_) return;

@@ -113,6 +113,11 @@ public:
     // frame waits for it to finish.
     void Prefault();
     void Destroy(Display* display);
+    // Destroy, the lent memory unmapped as well: for a caller whose
+    // borrower has let go of it (the layer closes its windows before it
+    // closes the backend), so that a frame made afresh replaces the old
+    // one rather than adds to it.
+    void GiveBack(Display* display);
     // After the display went away: only our side is let go.
     void Abandon();
     bool Ready() const { return image_ != nullptr; }
