@@ -256,15 +256,16 @@ void SharedFrame::Prefault() {
     char* data = image_->data;
     const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    // Each page is touched by hand (the frame is not in use yet, and is
-    // all zero), half of them on each of two threads: bringing in a page
+    // Each page is touched by hand, read rather than written, so that the
+    // frame may be drawn in and read into meanwhile; half of them on each
+    // of two threads: bringing in a page
     // costs microseconds, and two go nearly twice as fast as one.  The
     // kernel's populating advice would do it in one call, but holds the
     // process's memory map meanwhile, so that the main thread's own
     // allocations would wait for all of it.
     const size_t half = (size / 2 + page - 1) / page * page;
     auto touch = [data, page](size_t from, size_t to) {
-        for (size_t at = from; at < to; at += page) static_cast<volatile char*>(data)[at] = 0;
+        for (size_t at = from; at < to; at += page) (void)static_cast<volatile char*>(data)[at];
     };
     try {
         prefault_[0] = std::thread(touch, size_t(0), std::min(half, size));
@@ -281,7 +282,6 @@ void SharedFrame::WaitForPages() {
 
 uint32_t* SharedFrame::Lend() {
     if (!image_ || image_->bytes_per_line != width_ * 4) return nullptr;
-    WaitForPages();
     lent_ = true;
     return reinterpret_cast<uint32_t*>(image_->data);
 }
@@ -315,7 +315,6 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
                       int stride, backend::Rect r) {
     r = Clip(r, width_, height_);
     if (!image_ || Empty(r)) return;
-    WaitForPages();
     if (!Holds(pixels)) {
         const size_t bytes = size_t(r.right - r.left) * 4;
         for (int y = r.top; y < r.bottom; ++y)
@@ -335,7 +334,6 @@ void SharedFrame::Show(Display* display, Drawable target, GC gc, backend::Rect r
 bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t* pixels,
                        int stride) {
     if (!image_) return false;
-    WaitForPages();
     TakeError();
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;

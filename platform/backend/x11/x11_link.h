@@ -108,9 +108,10 @@ public:
     // False, with nothing made, on a remote display, a server without the
     // extension or a visual whose pixels are not 0x00RRGGBB.
     bool Create(Display* display, Visual* visual, int depth, int width, int height);
-    // Brings the frame's pages into memory on a thread of its own, so that
-    // a first frame made meanwhile does not pay for them; every use of the
-    // frame waits for it to finish.
+    // Brings the frame's pages into memory on threads of their own, so
+    // that a first frame made meanwhile does not pay for them all; they
+    // only read, so the frame is in use meanwhile, and only its end waits
+    // for them.
     void Prefault();
     void Destroy(Display* display);
     // Destroy, the lent memory unmapped as well: for a caller whose
