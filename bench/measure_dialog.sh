@@ -7,8 +7,12 @@
 #
 #   bench/measure_dialog.sh BUILD_DIR [BASELINE_BUILD_DIR]
 #
-# Environment: RUNS (default 30), SIZE (default 1920x1080).
+# Environment: RUNS (default 30), SIZE (default 1920x1080),
+# KELVORA_BENCH_DISPLAY (a display to run on instead of a private Xvfb, at
+# its own size: see bench/bench_display.sh).
 set -euo pipefail
+# shellcheck source=bench/bench_display.sh
+. "$(dirname "$0")/bench_display.sh"
 build=${1:?build directory}
 baseline=${2:-}
 runs=${RUNS:-30}
@@ -20,16 +24,13 @@ for tool in "$build/kelvora" "$measure" "$x11" ${baseline:+"$baseline/kelvora"};
 done
 
 work=$(mktemp -d)
-xvfb=""
 cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  bench_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+bench_display_start "${size%x*}" "${size#*x}" "$work"
+size=$(bench_display_size)
 "$x11" gen-fixture "$work/white.png" "${size%x*}" "${size#*x}" white
 "$x11" set-root "$work/white.png"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"

@@ -23,10 +23,17 @@
 #   BASELINE  another build directory whose kelvora is measured in the same
 #             run, in the same modes, as "base-saver" and "base-hack": the
 #             figures before and after a change side by side
+#   KELVORA_BENCH_DISPLAY  a display to run on instead of a private Xvfb a
+#             run (bench/bench_display.sh): SIZES is then its own size, and
+#             KELVORA_BENCH_SERVER its server's pid for the X figures
 #   MONITORS  monitors laid out by RandR on each screen, the first the
 #             primary (as kelvora-x11 set-monitors takes them, e.g.
 #             "1920x1080+0+0 1920x1080+1920+0" on SIZES=3840x1080); AllMonitors=1
 #             among the keys gives the others copies (default: one monitor)
+#
+# Kelvora's rows also give "c0 ms": with Clear=0 the first picture is the
+# desktop itself, so the first visible change is the first thing drawn on
+# it (every 16th row of the screen watched; median of RUNS starts).
 #
 # A last row, "floor", is a process that only wakes a hundred times a
 # second (tools/kelvora_tick_floor.cpp): what a bare wake-up costs on this
@@ -45,6 +52,9 @@ settle=${SETTLE:-1}
 peer=${PEER:-attraction}
 runs=${RUNS:-3}
 modes=${MODES:-"saver hack"}
+here=$(dirname "$0")
+# shellcheck source=bench/bench_display.sh
+. "$here/bench_display.sh"
 kelvora="$build/kelvora"
 x11="$build/kelvora-x11"
 measure="$build/kelvora-measure"
@@ -69,9 +79,8 @@ for tool in "$kelvora" "$x11" "$measure"; do
 done
 
 work=$(mktemp -d)
-xvfb=""
 cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  bench_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -80,29 +89,26 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# One measured run: a fresh X server of the given size with a white desktop,
-# the command under kelvora-measure; its figures go to the file named first.
+# One measured run: a fresh X server of the given size (or the display
+# given) with a white desktop, the command under kelvora-measure; its
+# figures go to the file named first.  CLEAR=0 measures the first change
+# instead, and only that.
 run_one() {
   local out=$1 width=$2 height=$3
   shift 3
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || { echo "measure_saver: Xvfb did not start" >&2; exit 2; }
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+  bench_display_start "$width" "$height" "$work"
   [ -f "$work/white-$width.png" ] || "$x11" gen-fixture "$work/white-$width.png" "$width" "$height" white
   "$x11" set-root "$work/white-$width.png"
   # shellcheck disable=SC2086 # one argument a monitor
   [ -z "${MONITORS:-}" ] || "$x11" set-monitors $MONITORS
-  { echo "[ScreenSaver.QUIRN]"; echo "Clear=1"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \
+  { echo "[ScreenSaver.QUIRN]"; echo "Clear=${CLEAR:-1}"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \
     > "$XDG_CONFIG_HOME/kelvora/control.ini"
-  "$measure" ${NO_FRAME:+--no-frame} --server "$xvfb" --settle "$settle" --seconds "$seconds" -- "$@" >"$out" 2>"$out.err" \
+  local window=(--settle "$settle" --seconds "$seconds")
+  [ "${CLEAR:-1}" = 1 ] || window=(--changed 16 --seconds 0)
+  "$measure" ${NO_FRAME:+--no-frame} ${bench_server:+--server "$bench_server"} "${window[@]}" -- "$@" \
+    >"$out" 2>"$out.err" \
     || { echo "measure_saver: $* at ${width}x${height}: $(tail -1 "$out.err")" >&2; : >"$out"; }
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=""
+  bench_display_stop
 }
 
 keys=("$@")
@@ -114,6 +120,11 @@ if [ -n "${BASELINE:-}" ]; then
   for mode in $modes; do programs+=("base-$mode"); done
 fi
 programs+=("$peer" floor)
+if [ -n "${KELVORA_BENCH_DISPLAY:-}" ]; then
+  DISPLAY=$KELVORA_BENCH_DISPLAY
+  export DISPLAY
+  sizes=$(bench_display_size) || { echo "measure_saver: cannot open $DISPLAY" >&2; exit 2; }
+fi
 for size in $sizes; do
   width=${size%x*}; height=${size#*x}
   for program in "${programs[@]}"; do
@@ -131,15 +142,21 @@ for size in $sizes; do
       else
         run_one "$work/$program-$size-$run" "$width" "$height" "${command[@]}"
       fi
+      case $program in
+        kelvora-*|base-*)
+          CLEAR=0 run_one "$work/$program-$size-c0-$run" "$width" "$height" "${command[@]}"
+          awk '$1 == "first_frame_ms" {print "first_change_ms", $2}' "$work/$program-$size-c0-$run" \
+            >>"$work/$program-$size-$run" ;;
+      esac
     done
     # The median run by first frame gives the start-up and memory figures;
     # CPU and wake-ups are averaged over all runs.
-    for key in first_frame_ms client_peak_kb client_cpu_pct client_wakeups server_cpu_pct server_wakeups; do
+    for key in first_frame_ms first_change_ms client_peak_kb client_cpu_pct client_wakeups server_cpu_pct server_wakeups; do
       values=$(cat "$work/$program-$size-"[0-9]* | awk -v k=$key '$1 == k {print $2}' | sort -g)
       n=$(echo "$values" | grep -c . || true)
       if [ "$n" = 0 ]; then figure[$program,$size,$key]=""; continue; fi
       case $key in
-        first_frame_ms|client_peak_kb) figure[$program,$size,$key]=$(echo "$values" | awk -v n="$n" 'NR == int((n + 1) / 2)') ;;
+        first_frame_ms|first_change_ms|client_peak_kb) figure[$program,$size,$key]=$(echo "$values" | awk -v n="$n" 'NR == int((n + 1) / 2)') ;;
         *) figure[$program,$size,$key]=$(echo "$values" | awk '{s += $1} END {printf "%.3f", s / NR}') ;;
       esac
     done
@@ -155,7 +172,7 @@ printf "Kelvora (Dropper=1 Clear=1 %s) against %s -root; %s s windows after %s s
 for size in $sizes; do
   echo
   echo "== $size"
-  printf "%-15s %10s %10s %10s %10s %10s %10s %12s %12s\n" program "first ms" "peak MB" "cpu %" "X cpu %" \
+  printf "%-15s %10s %10s %10s %10s %10s %10s %10s %12s %12s\n" program "first ms" "c0 ms" "peak MB" "cpu %" "X cpu %" \
     "wakeups/s" "X wake/s" "us/tick" "wake/tick"
   for program in "${programs[@]}"; do
     f() { echo "${figure[$program,$size,$1]:-}"; }
@@ -168,7 +185,8 @@ for size in $sizes; do
       wake_tick=$(awk -v w="$wake" 'BEGIN {printf "%.2f", w / 100}')
     fi
     peak=$(f client_peak_kb)
-    printf "%-15s %10s %10s %10s %10s %10s %10s %12s %12s\n" "$program" "$(fmt "$(f first_frame_ms)")" \
+    printf "%-15s %10s %10s %10s %10s %10s %10s %10s %12s %12s\n" "$program" "$(fmt "$(f first_frame_ms)")" \
+      "$(fmt "$(f first_change_ms)")" \
       "$( [ -n "$peak" ] && awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}' || echo -)" \
       "$(fmt "$cpu" 2)" "$(fmt "$(f server_cpu_pct)" 2)" "$(fmt "$wake")" "$(fmt "$(f server_wakeups)")" \
       "$per_tick" "$wake_tick"

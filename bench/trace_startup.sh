@@ -8,6 +8,9 @@
 #
 #   bench/trace_startup.sh BUILD_DIR [WIDTH HEIGHT] [kelvora arguments...]
 #
+# KELVORA_BENCH_DISPLAY names a display to run on instead of a private
+# Xvfb, at its own size (see bench/bench_display.sh).
+#
 # Each line is "ms  step", a step's entry or its return ("<- step"); steps
 # called more than once are shown at their first two calls.
 set -euo pipefail
@@ -24,6 +27,8 @@ case " ${args[*]} " in
   *" --root "*|*" --window-id "*) backend=xhack ;;
   " /s "|" -s "|" s "|" /S "|" -S "|" S ") [ "${KELVORA_BACKEND:-}" = sdl ] || backend=x11 ;;
 esac
+# shellcheck source=bench/bench_display.sh
+. "$(dirname "$0")/bench_display.sh"
 kelvora=$(readlink -f "$build/kelvora")
 x11="$build/kelvora-x11"
 command -v perf >/dev/null || { echo "trace_startup: perf is not installed" >&2; exit 2; }
@@ -37,10 +42,9 @@ sdl=$(lib libSDL2 "$module"); xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); 
 
 work=$(mktemp -d)
 group=kelvora_startup
-xvfb=""
 cleanup() {
   perf probe -q -d "$group:*" 2>/dev/null || true
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  bench_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -80,11 +84,9 @@ probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
 probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
 probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'
 
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
-  3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+bench_display_start "$width" "$height" "$work"
+size=$(bench_display_size)
+width=${size%x*}; height=${size#*x}
 "$x11" gen-fixture "$work/white.png" "$width" "$height" white
 "$x11" set-root "$work/white.png"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"

@@ -12,6 +12,11 @@
 //     --settle S        seconds between the first frame and the window (0)
 //     --seconds S       the window's length (10)
 //     --server PID      the X server's process, measured over the window too
+//     --changed STEP    the first frame is instead the first change of the
+//                       screen: every STEP-th row is watched, whole, for a
+//                       pixel that no longer shows what it showed before
+//                       the start (a saver that keeps the desktop and draws
+//                       its first thing somewhere on it)
 //     --no-frame        the command shows nothing: the window opens after
 //                       the settling time alone, and first_frame_ms is left out
 //
@@ -42,6 +47,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
     double timeout = 10, settle = 0, seconds = 10;
     pid_t server = 0;
     bool noFrame = false;
+    int changedStep = 0;
     int i = 1;
     for (; i < argc; ++i) {
         std::string arg = argv[i];
@@ -133,6 +140,8 @@ int main(int argc, char** argv) {
             probeY = atoi(argv[++i]);
         } else if (arg == "--want" && i + 1 < argc) {
             want = strtoul(argv[++i], nullptr, 16);
+        } else if (arg == "--changed" && i + 1 < argc && atoi(argv[i + 1]) > 0) {
+            changedStep = atoi(argv[++i]);
         } else if (arg == "--no-frame") {
             noFrame = true;
         } else if (arg == "--server" && i + 1 < argc) {
@@ -159,7 +168,27 @@ int main(int argc, char** argv) {
         XDestroyImage(image);
         return p;
     };
-    if (pixel() == want) return Fail("the watched pixel shows the first frame's colour already");
+    // The rows watched for a change, as they are before the start.
+    std::vector<std::vector<unsigned long>> before;
+    auto row = [&](int y) {
+        std::vector<unsigned long> out;
+        XImage* image =
+            XGetImage(display, root, 0, y, unsigned(attributes.width), 1, AllPlanes, ZPixmap);
+        if (!image) return out;
+        out.resize(size_t(attributes.width));
+        for (int x = 0; x < attributes.width; ++x) out[size_t(x)] = XGetPixel(image, x, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return out;
+    };
+    auto changed = [&]() {
+        for (size_t k = 0; k < before.size(); ++k)
+            if (row(int(k) * changedStep) != before[k]) return true;
+        return false;
+    };
+    if (changedStep)
+        for (int y = 0; y < attributes.height; y += changedStep) before.push_back(row(y));
+    else if (pixel() == want)
+        return Fail("the watched pixel shows the first frame's colour already");
 
     const double started = Seconds();
     pid_t child = fork();
@@ -174,7 +203,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (noFrame) firstFrame = 0;
     while (!noFrame && Seconds() - started < timeout) {
-        if (pixel() == want) {
+        if (changedStep ? changed() : pixel() == want) {
             firstFrame = Seconds() - started;
             break;
         }

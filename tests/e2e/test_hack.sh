@@ -58,6 +58,10 @@ e2e_wait_band 250 184
 e2e_wait_band 350 184
 e2e_shot "$out/hack-window-resized.png"
 e2e_running "$E2E_PID" || e2e_fail "the hack ended when its window was resized"
+# The window's pixels live in the shared frame; the old size's frame was
+# given back, not kept beside the new one.
+frames=$(grep -c SYSV "/proc/$E2E_PID/maps" || true)
+[ "$frames" = 1 ] || e2e_fail "after the resize the hack maps $frames shared frames"
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5
 expect_total "SIGTERM" 1.500000

@@ -891,7 +891,7 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
         if (id == g.fullScreen) x11monitors::Present(g.display, pixels, stride, rects, count);
         TryGrab(*s);
     }
-    XFlush(g.display);
+    x11link::Send(g.display);
     g.flushedBefore = NextRequest(g.display);
     if (id == g.fullScreen) x11link::ReportFirstFrame();
 }
@@ -1094,7 +1094,10 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
             XFlush(g.display);
             g.flushedBefore = NextRequest(g.display);
         }
-        if (g.displayReady) XEventsQueued(g.display, QueuedAfterReading);
+        if (g.displayReady || x11link::ReadDue()) {
+            XEventsQueued(g.display, QueuedAfterReading);
+            x11link::EventsRead();
+        }
         g.displayReady = false;
         while (XEventsQueued(g.display, QueuedAlready)) {
             XEvent x;

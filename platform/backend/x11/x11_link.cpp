@@ -17,6 +17,12 @@
 #include <cstring>
 #include <ctime>
 
+// Last: for _XSend, which extension libraries use to send what Xlib
+// buffers.  The header defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace x11link {
 namespace {
 
@@ -37,6 +43,11 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 }
 
 int g_wake[2] = {-1, -1};
+
+// A send since the last read of events, and when that read was.
+bool g_sentSinceRead = false;
+uint64_t g_lastRead = 0;
+constexpr uint64_t kReadEveryMs = 1000;
 
 void OnSignal(int) {
     int saved = errno;
@@ -106,6 +117,24 @@ bool SignalCame() {
     bool any = false;
     while (g_wake[0] >= 0 && read(g_wake[0], bytes, sizeof bytes) > 0) any = true;
     return any;
+}
+
+void Send(Display* display) {
+    // Xlib's buffer, and _XSend, are its own, kept for extension libraries
+    // (Xlibint.h); the display's lock is held around it as Xlib's own
+    // callers hold it.
+    LockDisplay(display);
+    const bool waiting = display->bufptr != display->buffer;
+    if (waiting) _XSend(display, nullptr, 0);
+    UnlockDisplay(display);
+    if (waiting) g_sentSinceRead = true;
+}
+
+bool ReadDue() { return g_sentSinceRead && MonotonicMs() - g_lastRead >= kReadEveryMs; }
+
+void EventsRead() {
+    g_sentSinceRead = false;
+    g_lastRead = MonotonicMs();
 }
 
 bool HostOrderRgb(Display* display, Visual* visual, int depth) {
@@ -227,15 +256,16 @@ void SharedFrame::Prefault() {
     char* data = image_->data;
     const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    // Each page is touched by hand (the frame is not in use yet, and is
-    // all zero), half of them on each of two threads: bringing in a page
+    // Each page is touched by hand, read rather than written, so that the
+    // frame may be drawn in and read into meanwhile; half of them on each
+    // of two threads: bringing in a page
     // costs microseconds, and two go nearly twice as fast as one.  The
     // kernel's populating advice would do it in one call, but holds the
     // process's memory map meanwhile, so that the main thread's own
     // allocations would wait for all of it.
     const size_t half = (size / 2 + page - 1) / page * page;
     auto touch = [data, page](size_t from, size_t to) {
-        for (size_t at = from; at < to; at += page) static_cast<volatile char*>(data)[at] = 0;
+        for (size_t at = from; at < to; at += page) (void)static_cast<volatile char*>(data)[at];
     };
     try {
         prefault_[0] = std::thread(touch, size_t(0), std::min(half, size));
@@ -252,7 +282,6 @@ void SharedFrame::WaitForPages() {
 
 uint32_t* SharedFrame::Lend() {
     if (!image_ || image_->bytes_per_line != width_ * 4) return nullptr;
-    WaitForPages();
     lent_ = true;
     return reinterpret_cast<uint32_t*>(image_->data);
 }
@@ -262,6 +291,12 @@ void SharedFrame::Destroy(Display* display) {
     if (!image_) return;
     XShmDetach(display, &segment_);
     Abandon();
+}
+
+void SharedFrame::GiveBack(Display* display) {
+    WaitForPages();
+    lent_ = false;
+    Destroy(display);
 }
 
 void SharedFrame::Abandon() {
@@ -280,7 +315,6 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
                       int stride, backend::Rect r) {
     r = Clip(r, width_, height_);
     if (!image_ || Empty(r)) return;
-    WaitForPages();
     if (!Holds(pixels)) {
         const size_t bytes = size_t(r.right - r.left) * 4;
         for (int y = r.top; y < r.bottom; ++y)
@@ -300,7 +334,6 @@ void SharedFrame::Show(Display* display, Drawable target, GC gc, backend::Rect r
 bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t* pixels,
                        int stride) {
     if (!image_) return false;
-    WaitForPages();
     TakeError();
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;

@@ -37,6 +37,23 @@ int WatchSignals(bool all);
 // True when a signal came since the previous call (reads the pipe empty).
 bool SignalCame();
 
+// ---- sending -------------------------------------------------------------
+
+// Hands the requests Xlib holds to the server and returns at once; nothing
+// is sent when none are waiting.  XFlush does the same and then reads the
+// socket for events, which on a tick that only drew finds nothing: a failed
+// read per frame.  Here the socket is read by the caller when poll says it
+// has something, and now and then by ReadDue.
+void Send(Display* display);
+// Writing, the connection also takes in whatever the server sent meanwhile
+// (a write waits for the socket to be writable or readable, and reads what
+// it can), so an event may sit in its queue with the socket quiet.  True
+// when a send came after the last read of events and that read is at least
+// a second old: the caller then reads the events (XEventsQueued with
+// QueuedAfterReading, which also moves those) and calls EventsRead.
+bool ReadDue();
+void EventsRead();
+
 // ---- rectangles ----------------------------------------------------------
 
 // r cut to a width x height area at the origin; it may come out empty.
@@ -91,11 +108,17 @@ public:
     // False, with nothing made, on a remote display, a server without the
     // extension or a visual whose pixels are not 0x00RRGGBB.
     bool Create(Display* display, Visual* visual, int depth, int width, int height);
-    // Brings the frame's pages into memory on a thread of its own, so that
-    // a first frame made meanwhile does not pay for them; every use of the
-    // frame waits for it to finish.
+    // Brings the frame's pages into memory on threads of their own, so
+    // that a first frame made meanwhile does not pay for them all; they
+    // only read, so the frame is in use meanwhile, and only its end waits
+    // for them.
     void Prefault();
     void Destroy(Display* display);
+    // Destroy, the lent memory unmapped as well: for a caller whose
+    // borrower has let go of it (the layer closes its windows before it
+    // closes the backend), so that a frame made afresh replaces the old
+    // one rather than adds to it.
+    void GiveBack(Display* display);
     // After the display went away: only our side is let go.
     void Abandon();
     bool Ready() const { return image_ != nullptr; }

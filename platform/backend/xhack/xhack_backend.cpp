@@ -51,6 +51,9 @@ struct State {
     // change is copied once, never sent down the socket, and the frame
     // holds what an Expose uncovers.
     x11link::SharedFrame frame;
+    // Whether the frame holds what the window shows (else the layer
+    // presented a picture composed elsewhere, down the socket).
+    bool frameOnScreen = false;
     // Without it, the last frame presented, to show again what an Expose
     // uncovers.
     const uint32_t* lastPixels = nullptr;
@@ -146,6 +149,7 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.dead = g.ending = g.ended = g.resized = g.windowMissing = false;
     g.signalsReady = g.displayReady = true;
     g.lastPixels = nullptr;
+    g.frameOnScreen = false;
     g.signals = x11link::WatchSignals(true);
     if (g.signals < 0) {
         SetError(error, errorSize, "cannot watch for signals");
@@ -235,8 +239,8 @@ bool ReadScreenshot(uint32_t* pixels, int width, int height, int stride) {
     if (left >= right || top >= bottom) return true;
 
     // The usual case, a screenshot of the window's own size, comes through
-    // the shared image.
-    if (g.frame.Ready() && offsetX == 0 && offsetY == 0 && int(pw) == width &&
+    // the shared image, unless the window's pixels live there already.
+    if (g.frame.Ready() && !g.frame.Lent() && offsetX == 0 && offsetY == 0 && int(pw) == width &&
         int(ph) == height && width == g.frame.Width() && height == g.frame.Height() &&
         g.frame.Read(g.display, pixmap, 0, 0, pixels, stride))
         return true;
@@ -264,15 +268,21 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 // ---- presenting ----------------------------------------------------------
 
 // Sends one part of the frame, clipped to it: through the shared frame
-// (no wait for the server), else down the socket.
+// (no wait for the server) when the frame is ours alone or holds the very
+// pixels presented (the saver window's, drawn in place), else down the
+// socket: copied into a lent frame, a picture composed elsewhere would
+// overwrite the window's own pixels.
 void PutRect(const uint32_t* pixels, int stride, backend::Rect r) {
     r = x11link::Clip(r, g.frameWidth, g.frameHeight);
     if (x11link::Empty(r)) return;
-    if (g.frame.Ready())
+    if (g.frame.Ready() && (!g.frame.Lent() || g.frame.Holds(pixels))) {
         g.frame.Put(g.display, g.target, g.gc, pixels, stride, r);
-    else
+        g.frameOnScreen = true;
+    } else {
         x11link::PutThroughSocket(g.display, g.target, g.gc, g.visual, g.depth, g.hostRgb, pixels,
                                   stride, r);
+        g.frameOnScreen = false;
+    }
 }
 
 // The daemon's window is the one surface there is: the full-screen one.
@@ -297,7 +307,7 @@ void Present(backend::SurfaceId surface, const uint32_t* pixels, int stride,
     g.lastStride = stride;
     GUARDED({
         for (int i = 0; i < count; ++i) PutRect(pixels, stride, rects[i]);
-        XFlush(g.display);
+        x11link::Send(g.display);
     });
     if (count > 0 && !g.dead) x11link::ReportFirstFrame();
 }
@@ -336,7 +346,7 @@ void HandleXEvent(const XEvent& event) {
         if (event.xexpose.window != g.target) break;
         backend::Rect r = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                            event.xexpose.y + event.xexpose.height};
-        if (g.frame.Ready())
+        if (g.frame.Ready() && g.frameOnScreen)
             g.frame.Show(g.display, g.target, g.gc, r);
         else if (g.lastPixels)
             PutRect(g.lastPixels, g.lastStride, r);
@@ -353,11 +363,15 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
         g.signalsReady = false;
         if (!g.dead) {
             // Events already read (a reply's wait reads them too) are taken
-            // without a call to the server; the socket is read only when it
-            // has something.
+            // without a call to the server; the socket is written only when
+            // a request waits, and read only when it has something (or now
+            // and then, for what a write took in: see x11link::ReadDue).
             GUARDED({
-                XFlush(g.display);
-                if (g.displayReady) XEventsQueued(g.display, QueuedAfterReading);
+                x11link::Send(g.display);
+                if (g.displayReady || x11link::ReadDue()) {
+                    XEventsQueued(g.display, QueuedAfterReading);
+                    x11link::EventsRead();
+                }
                 g.displayReady = false;
                 while (XEventsQueued(g.display, QueuedAlready)) {
                     XEvent x;
@@ -390,6 +404,15 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
     }
 }
 
+// The window's frame, for the layer to draw the saver into: its pixels
+// are then presented where they are drawn.
+uint32_t* SurfaceMemory(backend::SurfaceId surface, int width, int height) {
+    if (g.dead || surface != kOnly || !g.frame.Ready() || width != g.frame.Width() ||
+        height != g.frame.Height())
+        return nullptr;
+    return g.frame.Lend();
+}
+
 void SetCursorPos(int, int) {}
 void ShowCursor(bool) {}
 bool SetClipboard(const char*) { return false; }
@@ -399,7 +422,9 @@ int DisplayDpi() { return 0; }
 void Close() {
     if (g.display && !g.dead) {
         GUARDED({
-            g.frame.Destroy(g.display);
+            // The layer has closed its window, whose pixels the frame may
+            // have held: a run started again at a new size lends a new one.
+            g.frame.GiveBack(g.display);
             XFreeGC(g.display, g.gc);
             XCloseDisplay(g.display);
         });
@@ -415,7 +440,7 @@ const backend::Backend kBackend = {
     MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
     WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
     Close,        nullptr,  // the daemon holds the input and does the locking
-    nullptr,      nullptr,      [] { return g.windowMissing; },
+    SurfaceMemory, nullptr,      [] { return g.windowMissing; },
 };
 
 }  // namespace
