@@ -20,7 +20,11 @@ endings_run() {
     case "$state" in
     repainting) keys+=(DisplayRandom=0) ;;
     scattering) keys+=(DisplayRandom=1) ;;
-    totalising) keys=(Dropper=0 Lines=1 Balls=3 Totaliser=1 TotaliserCount=100) ;;
+    # Six balls: a draw wins one time in 14 million, so that no jackpot (whose
+    # flash stores an empty total) comes before the ending; with three, one
+    # time in 18,424, runs started in the same second shared their draws and
+    # now and then a jackpot.
+    totalising) keys=(Dropper=0 Lines=1 Balls=6 Totaliser=1 TotaliserCount=100) ;;
     # Three lines of one ball: a draw wins one time in sixteen.
     jackpot) keys=(Dropper=0 Lines=3 Balls=1 Totaliser=1 TotaliserCount=100) ;;
     esac
@@ -34,7 +38,7 @@ endings_run() {
         sleep 2.5 ;;
     totalising)
         local i
-        for i in $(seq 100); do [ "$(endings_yellow)" -gt 0 ] && break; sleep 0.1; done
+        for i in $(seq 300); do [ "$(endings_yellow)" -gt 0 ] && break; sleep 0.1; done
         [ "$(endings_yellow)" -gt 0 ] || e2e_fail "$state: no total on the screen"
         sleep 0.5 ;;
     jackpot)
