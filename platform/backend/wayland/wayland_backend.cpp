@@ -186,24 +186,6 @@ Surface* CoverOf(wl_surface* surface) {
     return nullptr;
 }
 
-std::string Utf8Of(const char* text) {
-    std::string out;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
-        uint32_t c = platform::Cp1252ToUnicode(*p);
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | c >> 6));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xE0 | c >> 12));
-            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 void Queue(backend::EventKind kind, backend::SurfaceId surface, int x = 0, int y = 0) {
     backend::Event event;
     event.kind = kind;
@@ -1175,7 +1157,7 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
         s.height = std::max(spec->height, 1);
     }
     s.transientFor = spec->transientFor;
-    s.title = Utf8Of(spec->title);
+    s.title = platform::Windows1252ToUtf8(spec->title);
     s.modal = spec->modal;
     s.surface = wl_compositor_create_surface(g.compositor);
     if (!s.surface) return 0;
@@ -1242,7 +1224,7 @@ void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
 void SetTitle(backend::SurfaceId id, const char* title) {
     Surface* s = Find(id);
     if (!s || g.dead) return;
-    s->title = Utf8Of(title);
+    s->title = platform::Windows1252ToUtf8(title);
     if (s->toplevel) xdg_toplevel_set_title(s->toplevel, s->title.c_str());
 }
 

@@ -171,24 +171,6 @@ backend::SurfaceId SurfaceOf(Window window) {
     return 0;
 }
 
-std::string Utf8Of(const char* text) {
-    std::string out;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
-        uint32_t c = platform::Cp1252ToUnicode(*p);
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | c >> 6));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xE0 | c >> 12));
-            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 // ---- the end of the display ------------------------------------------------
 
 [[noreturn]] void DisplayLost() {
@@ -215,7 +197,7 @@ void SetTitleProperties(Window window, const char* title) {
     }
     XChangeProperty(g.display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
-    std::string utf8 = Utf8Of(title);
+    std::string utf8 = platform::Windows1252ToUtf8(title);
     XChangeProperty(g.display, window, g.atoms[kNetWmName], g.atoms[kUtf8String], 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
                     int(utf8.size()));
