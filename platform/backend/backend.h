@@ -121,8 +121,16 @@ struct Backend {
     void (*grab_input)(SurfaceId surface, bool grab);
     // Memory the layer may keep a full-screen surface's pixels in (width x
     // height, rows of width pixels), so that drawing lands where the
-    // display reads and a present copies nothing; it stays valid until the
-    // backend closes.  Null (or a null entry) where the backend has none.
+    // display reads and a present copies nothing.  What a lending backend
+    // promises: the memory stays valid until the backend closes (or gives
+    // it back when its surface is made again at another size); a present
+    // whose pixels are this memory sends the rectangles without copying
+    // them, and any other pixels presented for the surface (a picture the
+    // layer composed over it) go to the display by another road, so that
+    // the lent memory keeps the window's own pixels.  The layer makes the
+    // window's bitmap over it (composition.cpp, UseSurfaceMemory); the
+    // backend knows its own memory again by its address.  Null (or a null
+    // entry) where the backend has none.
     uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
     // Whether grab_input holds the keyboard and the pointer for the surface
     // now: false while another client holds either (grab_input then only

@@ -299,6 +299,10 @@ void ResizeBacking(Window* w, int oldWidth, int oldHeight) {
     DeleteObject(old);
 }
 
+// The window's bitmap moves into the memory its full-screen surface's
+// backend lends (see surface_memory in backend.h for what the backend
+// promises): from then on the window draws where the display reads, and a
+// present of this bitmap copies nothing.
 void UseSurfaceMemory(Window* w) {
     State& s = S();
     if (!s.backend || !s.backend->surface_memory || !w->backing || !w->surface) return;
