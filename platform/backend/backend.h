@@ -149,6 +149,11 @@ struct Backend {
     bool (*read_screen)(int x, int y, uint32_t* pixels, int width, int height, int stride) = nullptr;
 };
 
+// The exit status of a program whose display went away: a backend's
+// display-loss handler ends the process with it once the windows are
+// closed in memory.
+inline constexpr int kExitDisplayLost = 3;
+
 // The backend in use; set once at start-up.
 void Install(const Backend* backend);
 const Backend* Current();

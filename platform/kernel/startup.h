@@ -26,7 +26,7 @@ int RunEntry(const char* commandLine, const char* moduleName, EntryPoint entry,
              bool instanceLock = true);
 
 // The exit status of a program whose display went away.
-constexpr int kExitDisplayLost = 3;
+constexpr int kExitDisplayLost = backend::kExitDisplayLost;
 // Ends the process after the display has gone away, as a backend's
 // display-loss handler: every top-level window is destroyed the normal way
 // (its procedure sees WM_DESTROY and stores what it keeps, which needs no

@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
         while (code == 0 && xhack::RestartWanted()) {
             code = kernel::RunEntry("", "QUIRN", &HackMain, false);
             // A display that cannot be opened again has gone away.
-            if (code == 2) return 3;
+            if (code == 2) return kernel::kExitDisplayLost;
         }
         // As in saver mode: the total was written, but the run was cut short.
-        return xhack::DisplayLost() ? 3 : code;
+        return xhack::DisplayLost() ? kernel::kExitDisplayLost : code;
     }
     // AllMonitors=1 in the section gives every monitor its own copy of the
     // saver; otherwise the monitors beside the primary one are black.

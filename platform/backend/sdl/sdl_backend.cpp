@@ -273,7 +273,7 @@ void DisplayLost() {
     g.dead = true;
     Log("the display went away", "closing");
     if (g_displayLost) g_displayLost();
-    _exit(3);
+    _exit(backend::kExitDisplayLost);
 }
 
 // ---- the table ----------------------------------------------------------

@@ -205,7 +205,7 @@ void Queue(backend::EventKind kind, backend::SurfaceId surface, int x = 0, int y
     else
         Log("the display went away", "closing");
     if (g_displayLost) g_displayLost();
-    _exit(3);
+    _exit(backend::kExitDisplayLost);
 }
 
 // Sends what is waiting; a full socket is waited on.  False when the

@@ -177,7 +177,7 @@ backend::SurfaceId SurfaceOf(Window window) {
     g.dead = true;
     Log("the display went away", "closing");
     if (g_displayLost) g_displayLost();
-    _exit(3);
+    _exit(backend::kExitDisplayLost);
 }
 
 void Terminate() {

@@ -18,10 +18,10 @@ bool g_handling = false;
 int OnIoError(Display*) {
     // A second call comes from an Xlib call made while the first one is
     // being handled; nothing more can be done for it.
-    if (g_handling || !g_lost) _exit(3);
+    if (g_handling || !g_lost) _exit(backend::kExitDisplayLost);
     g_handling = true;
     g_lost();
-    _exit(3);
+    _exit(backend::kExitDisplayLost);
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ struct Connection {
 
 int OnIoError(Display*) {
     // A second call comes from an Xlib call made by the first handler.
-    if (g.handling || !g.lost) _exit(3);
+    if (g.handling || !g.lost) _exit(backend::kExitDisplayLost);
     g.handling = true;
     g.lost();
-    _exit(3);
+    _exit(backend::kExitDisplayLost);
 }
 
 std::string DisplayName() {
