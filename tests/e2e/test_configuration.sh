@@ -40,6 +40,14 @@ e2e_start config "$KELVORA"
 pid=$E2E_PID
 main=$(e2e_wait_window "$CONFIGURE")
 [ "$(title_of "$main")" = "$CONFIGURE" ] || e2e_fail "title is '$(title_of "$main")'"
+# With no window manager to give it, the dialog takes the keyboard's focus
+# itself as it appears, wherever the pointer is.
+e2e_mouse 790 590
+end=$((SECONDS + 10))
+until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((main))" ]; do
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "the dialog did not take the focus (it is $(xdotool getwindowfocus 2>&1))"
+    sleep 0.05
+done
 sleep 0.3
 shot_window "$main" "$SHOTS/configure.png"
 

@@ -873,7 +873,14 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
         if (id == g.fullScreen) x11monitors::Present(g.display, pixels, stride, rects, count);
         TryGrab(*s);
     }
-    x11link::Send(g.display);
+    // The saver's frames are only sent (a tick costs no failed read of the
+    // socket); a window of the dialogs is flushed the whole way, reading
+    // what came meanwhile, since its map and focus must not wait for the
+    // next event to wake the loop.
+    if (id == g.fullScreen)
+        x11link::Send(g.display);
+    else
+        XFlush(g.display);
     g.flushedBefore = NextRequest(g.display);
     if (id == g.fullScreen) x11link::ReportFirstFrame();
 }
