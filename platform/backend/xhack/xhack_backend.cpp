@@ -190,6 +190,17 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     }
     // Its size, its end and what uncovers it; its input stays the daemon's.
     XSelectInput(g.display, g.target, StructureNotifyMask | ExposureMask);
+    // A size the daemon gave the window between the first look and the
+    // selection would come as no event (mate-screensaver sizes its window
+    // as the hack starts): the size is read again now that a change after
+    // it is reported.
+    XWindowAttributes selected;
+    if (XGetWindowAttributes(g.display, g.target, &selected) && selected.width > 0 &&
+        selected.height > 0) {
+        g.width = selected.width;
+        g.height = selected.height;
+    }
+    x11link::TakeError();
     g.gc = XCreateGC(g.display, g.target, 0, nullptr);
     g.hostRgb = x11link::HostOrderRgb(g.display, g.visual, g.depth);
     g.frameWidth = *width = g.width;
