@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/module.h"
 #include "platform/platform.h"
 #include "platform/testing/harness.h"
 
@@ -194,5 +195,20 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
+
+// A module icon that no symmetry can fake: red top-left quarter, one blue
+// pixel at the top right, the rest transparent.
+struct ModuleIcon {
+    uint32_t pixels[32 * 32] = {};
+    IconResource icon = {100, pixels};
+    ModuleResources resources = {nullptr, 0, nullptr, 0, &icon, 1, nullptr, 0};
+    ModuleIcon() {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) pixels[y * 32 + x] = 0xFFFF0000u;
+        pixels[31] = 0xFF0000FFu;
+        SetModuleResources(&resources);
+    }
+    ~ModuleIcon() { SetModuleResources(nullptr); }
+};
 
 }  // namespace ctltest

@@ -10,21 +10,6 @@
 namespace ctltest {
 namespace {
 
-// A module icon that no symmetry can fake: red top-left quarter, one blue
-// pixel at the top right, the rest transparent.
-struct ModuleIcon {
-    uint32_t pixels[32 * 32] = {};
-    IconResource icon = {100, pixels};
-    ModuleResources resources = {nullptr, 0, nullptr, 0, &icon, 1, nullptr, 0};
-    ModuleIcon() {
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) pixels[y * 32 + x] = 0xFFFF0000u;
-        pixels[31] = 0xFF0000FFu;
-        SetModuleResources(&resources);
-    }
-    ~ModuleIcon() { SetModuleResources(nullptr); }
-};
-
 class DisplayScaleTest : public ControlsTest {
 protected:
     void TearDown() override {
