@@ -35,9 +35,10 @@ x11 set-screenshot "$window" "$E2E_TMP/shot-small.png"
 e2e_write_ini ScreenSaver.QUIRN TotaliserCount=1.5
 e2e_start window "$KELVORA" "${settings[@]}" --window-id "$window"
 # Two balls of 100 pixels in squares 0..200 by 25..125 of the window, one a
-# second; the first paints at once.
-e2e_wait_pixel_not 150 109 "$("$KELVORA_X11" fixture-pixel 200 150 50 29)" 5
-e2e_wait_pixel_not 250 109 "$("$KELVORA_X11" fixture-pixel 200 150 150 29)" 5
+# second; the first paints at once.  Until the hack draws, the window shows
+# its own background, and then the screenshot: wait for the balls themselves.
+e2e_wait_band 150 109
+e2e_wait_band 250 109
 e2e_shot "$out/hack-window.png"
 for x in 150 250; do
     pixel=$(e2e_pixel "$x" 109)
@@ -70,7 +71,7 @@ x11 resize-window "$window" 200 150
 # ---- the daemon's window named in the environment, then taken away ----------
 e2e_write_ini ScreenSaver.QUIRN TotaliserCount=2
 XSCREENSAVER_WINDOW=$window e2e_start env "$KELVORA" "${settings[@]}" --root
-e2e_wait_pixel_not 150 109 "$("$KELVORA_X11" fixture-pixel 200 150 50 29)" 5
+e2e_wait_band 150 109
 for point in "5 5" "630 470"; do
     e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the root with the window named"
 done
