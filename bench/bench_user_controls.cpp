@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing/harness.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing/harness.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace {
 

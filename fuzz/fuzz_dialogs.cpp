@@ -38,7 +38,7 @@
 #include "platform/profile/ini_file.h"
 #include "platform/testing/harness.h"
 #include "platform/testing/key_names.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 #include "resources/resources.h"
 #include "saverbase/password.h"
 #include "settings/dialogs.h"

@@ -42,7 +42,7 @@
 #include "platform/image/png.h"
 #include "platform/kernel/startup.h"
 #include "platform/platform.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 #include "resources/resources.h"
 #include "tools/headless_script.h"
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
 

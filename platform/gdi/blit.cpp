@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/gdi/gdi_private.h"
+#include "platform/gdi/gdi_state.h"
 #include "platform/gdi/kernels.h"
 
 using namespace gdi;

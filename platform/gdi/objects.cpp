@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/gdi/gdi_private.h"
+#include "platform/gdi/gdi_state.h"
 
 namespace gdi::detail {
 
@@ -84,11 +84,11 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, bool mono) {
 
 uintptr_t NewBitmap(int width, int height, bool mono) {
     auto b = MakeBitmap(width, height, mono);
-    return b ? T().bitmaps.Add(std::move(b)) : 0;
+    return b ? Objects().bitmaps.Add(std::move(b)) : 0;
 }
 
 void SetDefaults(DC& dc) {
-    Tables& t = T();
+    Tables& t = Objects();
     dc.pen = t.stock[BLACK_PEN];
     dc.brush = t.stock[WHITE_BRUSH];
     dc.font = t.stock[SYSTEM_FONT];
@@ -99,7 +99,7 @@ void SetDefaults(DC& dc) {
 }
 
 void Release(uintptr_t object, uintptr_t dcHandle) {
-    Tables& t = T();
+    Tables& t = Objects();
     if (Pen* p = t.pens.Get(object)) {
         if (!p->stock && p->selections > 0) --p->selections;
     } else if (Brush* b = t.brushes.Get(object)) {
@@ -112,7 +112,7 @@ void Release(uintptr_t object, uintptr_t dcHandle) {
 }
 
 void Hold(uintptr_t object) {
-    Tables& t = T();
+    Tables& t = Objects();
     if (Pen* p = t.pens.Get(object)) {
         if (!p->stock) ++p->selections;
     } else if (Brush* b = t.brushes.Get(object)) {
@@ -129,7 +129,7 @@ std::set<std::string>& Logged() {
 
 }  // namespace
 
-Tables& T() {
+Tables& Objects() {
     static Tables* tables = [] {
         auto* t = new Tables;
         MakeStock(*t);
@@ -142,11 +142,11 @@ void LogOnce(const char* key, const char* message) {
     if (Logged().insert(key).second) std::fprintf(stderr, "gdi: %s\n", message);
 }
 
-DC* FindDC(HDC dc) { return T().dcs.Get(platform::FromHandle(dc)); }
-Bitmap* FindBitmap(uintptr_t bitmap) { return T().bitmaps.Get(bitmap); }
-Pen* FindPen(uintptr_t pen) { return T().pens.Get(pen); }
-Brush* FindBrush(uintptr_t brush) { return T().brushes.Get(brush); }
-Font* FindFont(uintptr_t font) { return T().fonts.Get(font); }
+DC* FindDC(HDC dc) { return Objects().dcs.Get(platform::FromHandle(dc)); }
+Bitmap* FindBitmap(uintptr_t bitmap) { return Objects().bitmaps.Get(bitmap); }
+Pen* FindPen(uintptr_t pen) { return Objects().pens.Get(pen); }
+Brush* FindBrush(uintptr_t brush) { return Objects().brushes.Get(brush); }
+Font* FindFont(uintptr_t font) { return Objects().fonts.Get(font); }
 
 void RunPendingFill(Bitmap& b) {
     if (!b.pendingFill) return;
@@ -156,7 +156,7 @@ void RunPendingFill(Bitmap& b) {
 }
 
 bool ResolveTarget(const DC& dc, Target* out, bool supplyPending) {
-    Bitmap* b = T().bitmaps.Get(dc.bitmap);
+    Bitmap* b = Objects().bitmaps.Get(dc.bitmap);
     if (!b) return false;
     if (supplyPending) RunPendingFill(*b);
     out->bitmap = b;
@@ -267,18 +267,18 @@ HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height) {
     b->height = height;
     b->pixels.Borrow(pixels, size_t(width) * size_t(height));
     b->pendingFill = ClearPixels;
-    return ToHandle<HBITMAP>(T().bitmaps.Add(std::move(b)));
+    return ToHandle<HBITMAP>(Objects().bitmaps.Add(std::move(b)));
 }
 
 void DeferFill(HBITMAP bitmap, void (*fill)(void*, const Pixels&), void* context) {
-    Bitmap* b = T().bitmaps.Get(FromHandle(bitmap));
+    Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
     if (!b || b->mono) return;
     b->pendingFill = fill;
     b->pendingContext = context;
 }
 
 bool BitmapPixels(HBITMAP bitmap, Pixels* out) {
-    Bitmap* b = T().bitmaps.Get(FromHandle(bitmap));
+    Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
     if (!b || b->mono || !out) return false;
     RunPendingFill(*b);
     out->data = b->pixels.data();
@@ -289,7 +289,7 @@ bool BitmapPixels(HBITMAP bitmap, Pixels* out) {
 }
 
 HDC CreateSurfaceDC(HBITMAP target, int originX, int originY, const RECT& clip) {
-    Bitmap* b = T().bitmaps.Get(FromHandle(target));
+    Bitmap* b = Objects().bitmaps.Get(FromHandle(target));
     if (!b || b->mono) return nullptr;
     auto dc = std::make_unique<DC>();
     dc->surface = true;
@@ -298,17 +298,17 @@ HDC CreateSurfaceDC(HBITMAP target, int originX, int originY, const RECT& clip) 
     dc->originY = originY;
     dc->clip = Box{clip.left, clip.top, clip.right, clip.bottom};
     SetDefaults(*dc);
-    return ToHandle<HDC>(T().dcs.Add(std::move(dc)));
+    return ToHandle<HDC>(Objects().dcs.Add(std::move(dc)));
 }
 
 int TakeDirtyRects(HBITMAP bitmap, RECT* out, int max) {
-    Bitmap* b = T().bitmaps.Get(FromHandle(bitmap));
+    Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
     if (!b) return 0;
     return b->dirty.Take(out, max);
 }
 
 void ResetForTests() {
-    Tables& t = T();
+    Tables& t = Objects();
     t.dcs.Clear();
     t.bitmaps.Clear();
     t.pens.Clear();
@@ -326,20 +326,20 @@ void ResetForTests() {
 HDC CreateCompatibleDC(HDC reference) {
     if (reference && !FindDC(reference)) return nullptr;
     auto dc = std::make_unique<DC>();
-    dc->bitmap = T().stockBitmap;
+    dc->bitmap = Objects().stockBitmap;
     SetDefaults(*dc);
-    return ToHandle<HDC>(T().dcs.Add(std::move(dc)));
+    return ToHandle<HDC>(Objects().dcs.Add(std::move(dc)));
 }
 
 BOOL DeleteDC(HDC handle) {
     uintptr_t h = FromHandle(handle);
-    DC* dc = T().dcs.Get(h);
+    DC* dc = Objects().dcs.Get(h);
     if (!dc) return FALSE;
     if (!dc->surface) Release(dc->bitmap, h);
     Release(dc->pen, h);
     Release(dc->brush, h);
     Release(dc->font, h);
-    T().dcs.Remove(h);
+    Objects().dcs.Remove(h);
     return TRUE;
 }
 
@@ -349,7 +349,7 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
         DC* dc = FindDC(handle);
         if (!dc) return nullptr;
         if (!dc->surface) {
-            Bitmap* b = T().bitmaps.Get(dc->bitmap);
+            Bitmap* b = Objects().bitmaps.Get(dc->bitmap);
             mono = !b || b->mono;
         }
     }
@@ -382,7 +382,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
             }
         }
     }
-    return ToHandle<HBITMAP>(T().bitmaps.Add(std::move(b)));
+    return ToHandle<HBITMAP>(Objects().bitmaps.Add(std::move(b)));
 }
 
 // ---------------------------------------------------------------------------
@@ -401,24 +401,24 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
     auto p = std::make_unique<Pen>();
     p->style = style;
     p->colour = colour & 0x00FFFFFF;
-    return ToHandle<HPEN>(T().pens.Add(std::move(p)));
+    return ToHandle<HPEN>(Objects().pens.Add(std::move(p)));
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
     auto b = std::make_unique<Brush>();
     b->colour = colour & 0x00FFFFFF;
-    return ToHandle<HBRUSH>(T().brushes.Add(std::move(b)));
+    return ToHandle<HBRUSH>(Objects().brushes.Add(std::move(b)));
 }
 
 HGDIOBJ GetStockObject(int object) {
     if (object < 0 || object > SYSTEM_FONT) return nullptr;
-    return reinterpret_cast<HGDIOBJ>(T().stock[object]);
+    return reinterpret_cast<HGDIOBJ>(Objects().stock[object]);
 }
 
 HGDIOBJ SelectObject(HDC dcHandle, HGDIOBJ object) {
     uintptr_t h = FromHandle(dcHandle);
     uintptr_t o = reinterpret_cast<uintptr_t>(object);
-    Tables& t = T();
+    Tables& t = Objects();
     DC* dc = t.dcs.Get(h);
     if (!dc) return nullptr;
     uintptr_t* slot = nullptr;
@@ -455,7 +455,7 @@ HGDIOBJ SelectObject(HDC dcHandle, HGDIOBJ object) {
 // returns TRUE, so code that deletes what it was given stays harmless.
 BOOL DeleteObject(HGDIOBJ object) {
     uintptr_t o = reinterpret_cast<uintptr_t>(object);
-    Tables& t = T();
+    Tables& t = Objects();
     if (Pen* p = t.pens.Get(o)) {
         if (p->stock) return TRUE;
         if (p->selections) return FALSE;
@@ -523,7 +523,7 @@ int GetBkMode(HDC handle) {
 }
 
 GdiLiveCounts GetGdiLiveCounts() {
-    Tables& t = T();
+    Tables& t = Objects();
     return GdiLiveCounts{t.dcs.Live(), t.bitmaps.Live() - kStockBitmaps,
                          t.pens.Live() - kStockPens, t.brushes.Live() - kStockBrushes,
                          t.fonts.Live() - kStockFonts};

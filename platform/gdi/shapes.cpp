@@ -12,7 +12,7 @@
 // A null pen leaves the outline pixels untouched; a null brush the fill.
 #include <vector>
 
-#include "platform/gdi/gdi_private.h"
+#include "platform/gdi/gdi_state.h"
 
 using namespace gdi;
 using namespace gdi::detail;

@@ -40,7 +40,7 @@
 #include <unordered_map>
 
 #include "platform/common/cp1252.h"
-#include "platform/gdi/gdi_private.h"
+#include "platform/gdi/gdi_state.h"
 
 using namespace gdi;
 using namespace gdi::detail;
@@ -481,7 +481,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     if (!s) return nullptr;
     auto f = std::make_unique<Font>();
     f->sized = s;
-    return ToHandle<HFONT>(T().fonts.Add(std::move(f)));
+    return ToHandle<HFONT>(Objects().fonts.Add(std::move(f)));
 }
 
 DWORD GetTextExtent(HDC handle, const char* text, int count) {

@@ -17,7 +17,7 @@
 
 #include "platform/common/handle_table.h"
 #include "platform/platform.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace kernel {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/image/png.h"
 #include "platform/platform.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace headless {
 

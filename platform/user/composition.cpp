@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
-static Box ScreenBox() { return Box{0, 0, S().width, S().height}; }
+static Box ScreenBox() { return Box{0, 0, Layer().width, Layer().height}; }
 
 // A list grown long becomes its bounding rectangle, which is cheaper to
 // compose than many small ones.
@@ -35,8 +35,8 @@ void AddBox(std::vector<Box>& list, Box b, const Box& limit) {
 }
 
 void MarkScreen(const Box& box) {
-    if (!S().initialised) return;
-    AddBox(S().toCompose, box, ScreenBox());
+    if (!Layer().initialised) return;
+    AddBox(Layer().toCompose, box, ScreenBox());
 }
 
 void MarkShown(Window* w) {
@@ -57,7 +57,7 @@ static bool PixelsOf(HBITMAP bitmap, gdi::Pixels* out) {
 // Fills pixels with the backend's desktop picture, or black where there is
 // none.
 static void GrabInto(const gdi::Pixels& px) {
-    State& s = S();
+    State& s = Layer();
     if (!s.backend->grab_desktop || !s.backend->grab_desktop(px.data, px.width, px.height, px.stride))
         for (int y = 0; y < px.height; ++y)
             std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
@@ -67,7 +67,7 @@ static void GrabInto(const gdi::Pixels& px) {
 // anything to compose (the caller is composing).  False when there is no
 // memory for it: the desktop is then black.
 static bool TakeDesktopPicture() {
-    State& s = S();
+    State& s = Layer();
     gdi::Pixels px;
     if (!PixelsOf(s.desktopBitmap, &px) || px.width != s.width || px.height != s.height) {
         // The placeholder made at the start gives way to the whole picture.
@@ -97,7 +97,7 @@ static bool TakeDesktopPicture() {
 // when composedOnly), stopping below `below` when given.
 static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box box,
                        HWND below, bool composedOnly) {
-    State& s = S();
+    State& s = Layer();
     box = Intersect(box, ScreenBox());
     if (box.Empty()) return;
     auto copy = [&](const gdi::Pixels& src, int srcX, int srcY, const Box& part) {
@@ -160,7 +160,7 @@ static void ComposeBox(uint32_t* dest, int destStride, int destX, int destY, Box
 }
 
 void CollectAndCompose() {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return;
     RECT rects[32];
     for (HWND h : s.zorder) {
@@ -207,7 +207,7 @@ void CollectAndCompose() {
 // picture: it is shown, its pixels cover the screen, and no other composed
 // window is shown over it.
 bool DirectPresentable() {
-    State& s = S();
+    State& s = Layer();
     Window* full = s.fullScreenSurface ? Find(s.fullScreenWindow) : nullptr;
     gdi::Pixels px;
     if (!full || !(full->style & WS_VISIBLE) || !PixelsOf(full->backing, &px)) return false;
@@ -223,7 +223,7 @@ bool DirectPresentable() {
 }
 
 const uint32_t* FullScreenPixels(int* stride) {
-    State& s = S();
+    State& s = Layer();
     if (s.presentDirect) {
         Window* full = Find(s.fullScreenWindow);
         gdi::Pixels px;
@@ -239,7 +239,7 @@ const uint32_t* FullScreenPixels(int* stride) {
 // True when nothing shown lies under the window: what is below it is the
 // desktop alone.
 static bool OverDesktopAlone(Window* w) {
-    State& s = S();
+    State& s = Layer();
     auto it = std::find(s.zorder.begin(), s.zorder.end(), w->self);
     if (it == s.zorder.end()) return false;
     for (++it; it != s.zorder.end(); ++it) {
@@ -254,7 +254,7 @@ static bool OverDesktopAlone(Window* w) {
 static void GrabPending(void*, const gdi::Pixels& px) { GrabInto(px); }
 
 void FillFromBelow(Window* w) {
-    State& s = S();
+    State& s = Layer();
     // A window over the whole screen with nothing under it but the desktop
     // (the saver) takes the desktop picture straight into its own pixels,
     // the only place it is needed, and only when they are first used: a
@@ -304,7 +304,7 @@ void ResizeBacking(Window* w, int oldWidth, int oldHeight) {
 // promises): from then on the window draws where the display reads, and a
 // present of this bitmap copies nothing.
 void UseSurfaceMemory(Window* w) {
-    State& s = S();
+    State& s = Layer();
     if (!s.backend || !s.backend->surface_memory || !w->backing || !w->surface) return;
     const int width = w->rect.Width(), height = w->rect.Height();
     if (width <= 0 || height <= 0) return;
@@ -328,7 +328,7 @@ void UseSurfaceMemory(Window* w) {
 }
 
 void DropDcsOf(HBITMAP target) {
-    State& s = S();
+    State& s = Layer();
     for (size_t i = 0; i < s.dcs.size();) {
         if (s.dcs[i].target == target) {
             DeleteDC(s.dcs[i].dc);
@@ -346,7 +346,7 @@ void DropBacking(Window* w) {
 }
 
 HDC MakeWindowDC(Window* w, const Box* limit) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return nullptr;
     HBITMAP target;
     int ox = 0, oy = 0;
@@ -370,7 +370,7 @@ HDC MakeWindowDC(Window* w, const Box* limit) {
 }
 
 HDC MakeFrameDC(Window* w, const Box* clip) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised || !w || !w->backing) return nullptr;
     Box whole = SizeBox(w->rect.Width(), w->rect.Height());
     if (clip) whole = Intersect(whole, *clip);
@@ -381,11 +381,11 @@ HDC MakeFrameDC(Window* w, const Box* clip) {
 }
 
 void EnsureDesktop() {
-    if (!S().desktopGrabbed) user::ReloadDesktop();
+    if (!Layer().desktopGrabbed) user::ReloadDesktop();
 }
 
 void ResetComposition() {
-    State& s = S();
+    State& s = Layer();
     if (s.desktopBitmap) DeleteObject(s.desktopBitmap);
     s.desktopBitmap = nullptr;
     s.desktopGrabbed = false;
@@ -407,7 +407,7 @@ HDC GetDC(HWND window) {
 }
 
 int ReleaseDC(HWND, HDC dc) {
-    State& s = S();
+    State& s = Layer();
     auto it = std::find_if(s.dcs.begin(), s.dcs.end(),
                            [&](const DcRecord& r) { return r.dc == dc; });
     if (it == s.dcs.end()) return 0;
@@ -419,14 +419,14 @@ int ReleaseDC(HWND, HDC dc) {
 namespace user {
 
 void ReloadDesktop() {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return;
     TakeDesktopPicture();
     MarkScreen(ScreenBox());
 }
 
 bool Init(char* error, size_t errorSize) {
-    State& s = S();
+    State& s = Layer();
     auto fail = [&](const char* reason) {
         if (error && errorSize) std::snprintf(error, errorSize, "%s", reason);
         return false;
@@ -465,7 +465,7 @@ bool Init(char* error, size_t errorSize) {
 }
 
 void Shutdown() {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return;
     DropAllWindows();
     s.classes.clear();
@@ -485,7 +485,7 @@ void Shutdown() {
 }
 
 void FlushScreen() {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return;
     s.lastFlush = Now();
     CollectAndCompose();
@@ -493,7 +493,7 @@ void FlushScreen() {
 }
 
 const uint32_t* ScreenPixels(int* width, int* height, int* stride) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return nullptr;
     CollectAndCompose();
     if (width) *width = s.width;

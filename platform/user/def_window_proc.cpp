@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/gdi/gdi_seam.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 using namespace user::detail;
 
@@ -23,7 +23,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSKEYDOWN: {
-        bool alt = (lParam & (LPARAM(1) << 29)) || S().keyDown[VK_MENU];
+        bool alt = (lParam & (LPARAM(1) << 29)) || Layer().keyDown[VK_MENU];
         HWND top = TopLevelOf(w)->self;
         if (alt && wParam == VK_F4 && CloseAllowed(top))
             SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

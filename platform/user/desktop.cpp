@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/gdi/gdi_seam.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -13,7 +13,7 @@ using platform::ToHandle;
 // The desktop window stands for the screen: it covers it, draws on the
 // desktop picture and is never destroyed by the application.
 void MakeDesktopWindow() {
-    State& s = S();
+    State& s = Layer();
     static Class desktopClass = [] {
         Class c;
         c.name = "#desktop";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
 
 namespace {

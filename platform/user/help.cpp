@@ -44,7 +44,7 @@ struct HelpState {
     bool tracking = false;
 };
 
-HelpState& H() {
+HelpState& View() {
     static HelpState state;
     return state;
 }
@@ -125,27 +125,27 @@ void BarRects(HWND window, RECT* track, RECT* thumb) {
     RECT view = TextRect(window);
     SetRect(track, view.right - BarWidth(), view.top, view.right, view.bottom);
     int height = view.bottom - view.top;
-    int total = std::max(1, H().textHeight);
+    int total = std::max(1, View().textHeight);
     int length = std::max(BarWidth(), height * height / total);
-    int range = std::max(1, H().textHeight - height);
-    int top = view.top + (height - length) * H().scroll / range;
+    int range = std::max(1, View().textHeight - height);
+    int top = view.top + (height - length) * View().scroll / range;
     SetRect(thumb, track->left, top, track->right, top + length);
 }
 
 int MaxScroll(HWND window) {
     RECT view = TextRect(window);
-    return std::max(0, H().textHeight - (view.bottom - view.top));
+    return std::max(0, View().textHeight - (view.bottom - view.top));
 }
 
 void ScrollTo(HWND window, int scroll) {
     scroll = std::clamp(scroll, 0, MaxScroll(window));
-    if (scroll == H().scroll) return;
-    H().scroll = scroll;
+    if (scroll == View().scroll) return;
+    View().scroll = scroll;
     InvalidateRect(window, nullptr, TRUE);
 }
 
 void Close() {
-    if (H().window) DestroyWindow(H().window);
+    if (View().window) DestroyWindow(View().window);
 }
 
 void PaintButton(HDC dc, RECT r, bool pressed) {
@@ -189,7 +189,7 @@ void Paint(HWND window) {
     FillRect(dc, &client, face);
     DeleteObject(face);
 
-    HGDIOBJ oldFont = SelectObject(dc, H().font);
+    HGDIOBJ oldFont = SelectObject(dc, View().font);
     RECT view = TextRect(window);
     HBRUSH paper = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     RECT paperRect = view;
@@ -204,16 +204,16 @@ void Paint(HWND window) {
         HDC memory = CreateCompatibleDC(dc);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
         HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-        HGDIOBJ oldMemoryFont = SelectObject(memory, H().font);
+        HGDIOBJ oldMemoryFont = SelectObject(memory, View().font);
         RECT all = {0, 0, int16_t(width), int16_t(height)};
         HBRUSH white = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
         FillRect(memory, &all, white);
         DeleteObject(white);
         SetBkMode(memory, TRANSPARENT);
         SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
-        RECT text = {0, int16_t(-H().scroll), int16_t(TextWidth(window, H().scrolls)),
-                     int16_t(H().textHeight + 1)};
-        DrawText(memory, H().text.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
+        RECT text = {0, int16_t(-View().scroll), int16_t(TextWidth(window, View().scrolls)),
+                     int16_t(View().textHeight + 1)};
+        DrawText(memory, View().text.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
         BitBlt(dc, view.left, view.top, width, height, memory, 0, 0, SRCCOPY);
         SelectObject(memory, oldMemoryFont);
         SelectObject(memory, oldBitmap);
@@ -221,7 +221,7 @@ void Paint(HWND window) {
         DeleteDC(memory);
     }
 
-    if (H().scrolls) {
+    if (View().scrolls) {
         RECT track, thumb;
         BarRects(window, &track, &thumb);
         HBRUSH trackBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
@@ -232,7 +232,7 @@ void Paint(HWND window) {
         DeleteObject(thumbBrush);
     }
 
-    PaintButton(dc, ButtonRect(window), H().pressed);
+    PaintButton(dc, ButtonRect(window), View().pressed);
     SelectObject(dc, oldFont);
     EndPaint(window, &ps);
 }
@@ -240,9 +240,9 @@ void Paint(HWND window) {
 // The height of the text when wrapped to the given width.
 int MeasureText(HWND window, int width) {
     HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, H().font);
+    HGDIOBJ old = SelectObject(dc, View().font);
     RECT r = {0, 0, int16_t(width), 0};
-    DrawText(dc, H().text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    DrawText(dc, View().text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return r.bottom - r.top;
@@ -259,18 +259,18 @@ LRESULT HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (LOWORD(wParam) != WA_INACTIVE) SetFocus(window);
         break;
     case WM_KEYDOWN: {
-        int page = std::max(H().lineHeight, TextRect(window).bottom - TextRect(window).top -
-                                                H().lineHeight);
+        int page = std::max(View().lineHeight, TextRect(window).bottom - TextRect(window).top -
+                                                View().lineHeight);
         switch (wParam) {
         case VK_ESCAPE:
         case VK_RETURN:
         case VK_SPACE:
             Close();
             return 0;
-        case VK_UP: ScrollTo(window, H().scroll - kScrollLines * H().lineHeight); return 0;
-        case VK_DOWN: ScrollTo(window, H().scroll + kScrollLines * H().lineHeight); return 0;
-        case VK_PRIOR: ScrollTo(window, H().scroll - page); return 0;
-        case VK_NEXT: ScrollTo(window, H().scroll + page); return 0;
+        case VK_UP: ScrollTo(window, View().scroll - kScrollLines * View().lineHeight); return 0;
+        case VK_DOWN: ScrollTo(window, View().scroll + kScrollLines * View().lineHeight); return 0;
+        case VK_PRIOR: ScrollTo(window, View().scroll - page); return 0;
+        case VK_NEXT: ScrollTo(window, View().scroll + page); return 0;
         case VK_HOME: ScrollTo(window, 0); return 0;
         case VK_END: ScrollTo(window, MaxScroll(window)); return 0;
         }
@@ -287,49 +287,49 @@ LRESULT HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_LBUTTONDOWN: {
         POINT at = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
-        if (H().scrolls) {
+        if (View().scrolls) {
             RECT track, thumb;
             BarRects(window, &track, &thumb);
             RECT view = TextRect(window);
-            int page = std::max(H().lineHeight, view.bottom - view.top - H().lineHeight);
-            if (PtInRect(&track, at) && at.y < thumb.top) ScrollTo(window, H().scroll - page);
-            if (PtInRect(&track, at) && at.y >= thumb.bottom) ScrollTo(window, H().scroll + page);
+            int page = std::max(View().lineHeight, view.bottom - view.top - View().lineHeight);
+            if (PtInRect(&track, at) && at.y < thumb.top) ScrollTo(window, View().scroll - page);
+            if (PtInRect(&track, at) && at.y >= thumb.bottom) ScrollTo(window, View().scroll + page);
         }
         RECT button = ButtonRect(window);
         if (PtInRect(&button, at)) {
-            H().pressed = H().tracking = true;
+            View().pressed = View().tracking = true;
             SetCapture(window);
             InvalidateRect(window, &button, FALSE);
         }
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (H().tracking) {
+        if (View().tracking) {
             POINT at = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
             RECT button = ButtonRect(window);
             bool inside = PtInRect(&button, at);
-            if (inside != H().pressed) {
-                H().pressed = inside;
+            if (inside != View().pressed) {
+                View().pressed = inside;
                 InvalidateRect(window, &button, FALSE);
             }
         }
         return 0;
     case WM_LBUTTONUP:
-        if (H().tracking) {
-            H().tracking = false;
+        if (View().tracking) {
+            View().tracking = false;
             ReleaseCapture();
-            if (H().pressed) {
-                H().pressed = false;
+            if (View().pressed) {
+                View().pressed = false;
                 Close();
             }
         }
         return 0;
     case WM_DESTROY:
-        H().window = nullptr;
-        H().pressed = H().tracking = false;
-        if (H().font) {
-            DeleteObject(H().font);
-            H().font = nullptr;
+        View().window = nullptr;
+        View().pressed = View().tracking = false;
+        if (View().font) {
+            DeleteObject(View().font);
+            View().font = nullptr;
         }
         break;
     }
@@ -339,7 +339,7 @@ LRESULT HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 // Shows a topic in the window: sized to the text where the screen allows,
 // at the top of the text.
 void ShowTopic(const std::string& title, const std::string& text) {
-    HelpState& h = H();
+    HelpState& h = View();
     h.title = title.empty() ? std::string("Help") : title;
     h.text = text;
     h.scroll = 0;
@@ -384,7 +384,7 @@ void ShowTopic(const std::string& title, const std::string& text) {
 
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
     (void)window;
-    HelpState& h = H();
+    HelpState& h = View();
     // The layer may have been shut down and started again (tests).
     if (h.window && !IsWindow(h.window)) h.window = nullptr;
     if (command == HELP_QUIT) {
@@ -429,6 +429,6 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
 }
 
 HWND GetHelpWindow() {
-    if (H().window && !IsWindow(H().window)) H().window = nullptr;
-    return H().window;
+    if (View().window && !IsWindow(View().window)) View().window = nullptr;
+    return View().window;
 }

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -22,11 +22,11 @@ static void Queue(const MSG& m, char ch = 0, bool hasChar = false) {
     q.msg = m;
     q.ch = ch;
     q.hasChar = hasChar;
-    S().input.push_back(q);
+    Layer().input.push_back(q);
 }
 
 void ResetInput() {
-    State& s = S();
+    State& s = Layer();
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
     std::fill(std::begin(s.buttonDown), std::end(s.buttonDown), false);
     s.cursorX = s.width / 2;
@@ -47,14 +47,14 @@ void ResetInput() {
 // Keys go to the focus window, or to the active window when nothing has
 // the focus; a disabled window gets nothing.
 static HWND KeyTarget() {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(s.focus ? s.focus : s.active);
     if (!w || !IsEnabledChain(w)) return nullptr;
     return w->self;
 }
 
 static void OnKey(const backend::Event& e, bool down) {
-    State& s = S();
+    State& s = Layer();
     if (e.vk <= 0 || e.vk > 255) return;
     bool repeat = down && (e.repeat || s.keyDown[e.vk]);
     s.keyDown[e.vk] = down;
@@ -88,7 +88,7 @@ static void OnText(const backend::Event& e) {
     // Text that follows no key (an input method's) still reaches the window.
     HWND target = KeyTarget();
     if (!target || !e.text) return;
-    bool alt = S().keyDown[VK_MENU];
+    bool alt = Layer().keyDown[VK_MENU];
     Queue(MakeMsg(target, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(uint8_t(e.text)),
                    LPARAM(alt ? (1 | (1 << 29)) : 1)));
 }
@@ -116,7 +116,7 @@ static HWND ChildAt(Window* w, int x, int y) {
 // The top-level window under a screen point: among the composed windows
 // on the full-screen surface, or among all where there is none.
 static Window* TopLevelAt(int x, int y, bool composedOnly) {
-    for (HWND h : S().zorder) {
+    for (HWND h : Layer().zorder) {
         Window* w = Find(h);
         if (!w || !(w->style & WS_VISIBLE) || (composedOnly && !w->composed)) continue;
         if (w->rect.Contains(x, y)) return w;
@@ -134,7 +134,7 @@ static LRESULT HitOf(Window* top, int x, int y) {
 }
 
 static WPARAM MouseKeys() {
-    const State& s = S();
+    const State& s = Layer();
     WPARAM k = 0;
     if (s.buttonDown[0]) k |= MK_LBUTTON;
     if (s.buttonDown[1]) k |= MK_RBUTTON;
@@ -162,7 +162,7 @@ static void BringUpInstead(backend::SurfaceId surface);
 // the top-level window.  button < 0: a move.  on: the window whose surface
 // the event came from, when it has a surface of its own.
 static void RouteMouse(bool moved, int button, bool down, Window* on = nullptr) {
-    State& s = S();
+    State& s = Layer();
     HWND target = nullptr;
     LRESULT hit = HTCLIENT;
     if (s.capture) {
@@ -253,7 +253,7 @@ static Window* EventWindow(const backend::Event& e, int* x, int* y) {
 }
 
 static void MouseMoved(int x, int y, bool fromBackend, Window* on) {
-    State& s = S();
+    State& s = Layer();
     x = std::clamp(x, 0, std::max(0, s.width - 1));
     y = std::clamp(y, 0, std::max(0, s.height - 1));
     bool moved = x != s.cursorX || y != s.cursorY;
@@ -277,7 +277,7 @@ static void OnMouseMove(const backend::Event& e) {
 }
 
 static void OnButton(const backend::Event& e, bool down) {
-    State& s = S();
+    State& s = Layer();
     if (e.button < 0 || e.button > 2) return;
     int x, y;
     Window* on = EventWindow(e, &x, &y);
@@ -293,7 +293,7 @@ static void OnButton(const backend::Event& e, bool down) {
 // --- focus and activation ---------------------------------------------------
 
 void Activate(HWND window, bool) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w) return;
     HWND h = w->self;
@@ -328,7 +328,7 @@ static bool CanActivate(Window* w, HWND leaving) {
 }
 
 void ChooseNewActive(HWND leaving) {
-    State& s = S();
+    State& s = Layer();
     Window* gone = Find(leaving);
     Window* next = nullptr;
     if (gone && CanActivate(Find(gone->owner), leaving)) next = Find(gone->owner);
@@ -347,7 +347,7 @@ void ChooseNewActive(HWND leaving) {
 }
 
 void OnWindowGone(HWND window) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w) return;
     HWND h = w->self;
@@ -364,7 +364,7 @@ void OnWindowGone(HWND window) {
 
 // The application as a whole lost the input focus.
 static void DeactivateApp() {
-    State& s = S();
+    State& s = Layer();
     HWND h = s.active;
     if (!s.appActive) return;
     s.appActive = false;
@@ -386,7 +386,7 @@ static void DeactivateApp() {
 // where that is disabled (the owner of a modal dialog) the window last
 // active, or the first that can be.
 static Window* ActivationFor(backend::SurfaceId surface) {
-    State& s = S();
+    State& s = Layer();
     Window* w = WindowOfSurface(surface);
     if (w && w->composed) w = nullptr;  // the full-screen surface: as before
     if (CanActivate(w, nullptr)) return w;
@@ -398,7 +398,7 @@ static Window* ActivationFor(backend::SurfaceId surface) {
 }
 
 static void BringUpInstead(backend::SurfaceId surface) {
-    State& s = S();
+    State& s = Layer();
     Window* w = WindowOfSurface(surface);
     Window* target = ActivationFor(surface);
     if (!w || w->composed || !target || target == w) return;
@@ -409,7 +409,7 @@ static void BringUpInstead(backend::SurfaceId surface) {
 }
 
 static void OnFocusGained(backend::SurfaceId surface) {
-    State& s = S();
+    State& s = Layer();
     // A pop-up of ours (a list, a menu) taking the display's focus works for
     // the window that opened it, which stays active.
     Window* shown = WindowOfSurface(surface);
@@ -442,7 +442,7 @@ static void OnFocusGained(backend::SurfaceId surface) {
 }
 
 static void OnFocusLost(backend::SurfaceId surface) {
-    State& s = S();
+    State& s = Layer();
     if (!s.appActive) return;
     if (surface) {
         // A surface losing the focus after the layer activated another of
@@ -475,7 +475,7 @@ static void OnFocusLost(backend::SurfaceId surface) {
 static void OnCloseRequest(backend::SurfaceId surface) {
     Window* w = WindowOfSurface(surface);
     if (!w) return;
-    if (w->composed && S().fullScreenWindow) w = Find(S().fullScreenWindow);
+    if (w->composed && Layer().fullScreenWindow) w = Find(Layer().fullScreenWindow);
     if (!w || (w->style & WS_DISABLED) || !CloseAllowed(w->self)) return;
     PostMessage(w->self, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
@@ -496,7 +496,7 @@ static void OnExposed(backend::SurfaceId surface) {
     Window* w = WindowOfSurface(surface);
     if (!w) return;
     if (w->composed) {
-        MarkScreen(SizeBox(S().width, S().height));
+        MarkScreen(SizeBox(Layer().width, Layer().height));
     } else {
         w->surfaceShown = false;  // presented whole again
     }
@@ -512,7 +512,7 @@ static void OnExposed(backend::SurfaceId surface) {
 // the loop outside it, so that a window that stays open against Close, or
 // a loop that waits for its own key, never holds the program.
 static void OnTerminate() {
-    State& s = S();
+    State& s = Layer();
     std::vector<HWND> windows = s.zorder;
     for (HWND h : windows) PostMessage(h, WM_CLOSE, 0, 0);
     PostQuitMessage(0);
@@ -536,7 +536,7 @@ void HandleEvent(const backend::Event& e) {
     case EventKind::DisplayLost:
         // Nothing can be shown any more; the windows still close the normal
         // way, in memory.
-        S().displayLost = true;
+        Layer().displayLost = true;
         OnTerminate();
         break;
     case EventKind::Terminate: OnTerminate(); break;
@@ -545,7 +545,7 @@ void HandleEvent(const backend::Event& e) {
 }
 
 bool SetCursorVisible() {
-    State& s = S();
+    State& s = Layer();
     bool want = s.cursor != nullptr && s.showCount >= 0;
     if (s.initialised && want != s.cursorShownToBackend && s.backend->show_cursor) {
         s.backend->show_cursor(want);
@@ -559,11 +559,11 @@ bool SetCursorVisible() {
 using namespace user::detail;
 
 namespace user {
-bool IsKeyDown(int vk) { return vk > 0 && vk < 256 && S().keyDown[vk]; }
+bool IsKeyDown(int vk) { return vk > 0 && vk < 256 && Layer().keyDown[vk]; }
 }  // namespace user
 
 HWND SetFocus(HWND window) {
-    State& s = S();
+    State& s = Layer();
     HWND old = s.focus;
     if (!window) {
         if (old) {
@@ -587,10 +587,10 @@ HWND SetFocus(HWND window) {
     return old;
 }
 
-HWND GetFocus() { return S().focus; }
+HWND GetFocus() { return Layer().focus; }
 
 HWND SetActiveWindow(HWND window) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w || w->desktop || (w->style & WS_CHILD)) return nullptr;
     HWND old = s.active;
@@ -598,10 +598,10 @@ HWND SetActiveWindow(HWND window) {
     return old;
 }
 
-HWND GetActiveWindow() { return S().active; }
+HWND GetActiveWindow() { return Layer().active; }
 
 HWND SetCapture(HWND window) {
-    State& s = S();
+    State& s = Layer();
     HWND old = s.capture;
     Window* w = Find(window);
     s.capture = w ? w->self : nullptr;
@@ -609,20 +609,20 @@ HWND SetCapture(HWND window) {
 }
 
 BOOL ReleaseCapture() {
-    S().capture = nullptr;
+    Layer().capture = nullptr;
     return TRUE;
 }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
-    const State& s = S();
+    const State& s = Layer();
     point->x = int16_t(s.cursorX);
     point->y = int16_t(s.cursorY);
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return FALSE;
     x = std::clamp(x, 0, std::max(0, s.width - 1));
     y = std::clamp(y, 0, std::max(0, s.height - 1));
@@ -633,7 +633,7 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    State& s = S();
+    State& s = Layer();
     HCURSOR old = s.cursor;
     s.cursor = cursor;
     SetCursorVisible();
@@ -649,7 +649,7 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
 }
 
 int ShowCursor(BOOL show) {
-    State& s = S();
+    State& s = Layer();
     s.showCount += show ? 1 : -1;
     SetCursorVisible();
     return s.showCount;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -18,7 +18,7 @@ static constexpr size_t kTimerLimit = 4096;
 static constexpr uint64_t kStarvedFlushMs = 20;
 
 MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const State& s = S();
+    const State& s = Layer();
     MSG m;
     m.hwnd = window;
     m.message = message;
@@ -37,14 +37,14 @@ static bool PassesFilter(HWND hwnd, UINT message, HWND filter, UINT lo, UINT hi)
 }
 
 void PurgeMessagesOf(HWND window) {
-    State& s = S();
+    State& s = Layer();
     std::erase_if(s.posted, [&](const MSG& m) { return m.hwnd == window; });
     std::erase_if(s.input, [&](const QueuedInput& q) { return q.msg.hwnd == window; });
 }
 
 // An event read ahead (while looking for a key's character) comes first.
 static bool PollEvent(backend::Event* event) {
-    State& s = S();
+    State& s = Layer();
     if (!s.lookahead.empty()) {
         *event = s.lookahead.front();
         s.lookahead.pop_front();
@@ -68,14 +68,14 @@ static bool TimerPasses(const Timer& t, HWND filter, UINT lo, UINT hi) {
 
 static uint64_t NextDue(HWND filter, UINT lo, UINT hi) {
     uint64_t next = backend::kNoDeadline;
-    for (const Timer& t : S().timers)
+    for (const Timer& t : Layer().timers)
         if (TimerPasses(t, filter, lo, hi)) next = std::min(next, t.due);
     return next;
 }
 
 // The next message in order of priority, without sleeping.
 static bool TakeMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
-    State& s = S();
+    State& s = Layer();
     for (;;) {
         for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
             if (!PassesFilter(it->hwnd, it->message, filter, lo, hi)) continue;
@@ -137,11 +137,11 @@ static bool TakeMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
 }
 
 void KillTimersOf(HWND window) {
-    std::erase_if(S().timers, [&](const Timer& t) { return t.window == window; });
+    std::erase_if(Layer().timers, [&](const Timer& t) { return t.window == window; });
 }
 
 static HOOKPROC CurrentFilter() {
-    const State& s = S();
+    const State& s = Layer();
     return s.msgFilters.empty() ? nullptr : s.msgFilters.back();
 }
 
@@ -154,7 +154,7 @@ namespace user {
 uint64_t NextTimerDue() { return NextDue(nullptr, 0, 0); }
 
 bool Idle(uint64_t deadline) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return false;
     FlushScreen();
     backend::Event event;
@@ -170,7 +170,7 @@ bool Idle(uint64_t deadline) {
 }  // namespace user
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return FALSE;
     if (window) {
         Window* w = Find(window);
@@ -194,7 +194,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-    State& s = S();
+    State& s = Layer();
     if (!msg || !s.initialised) return -1;
     for (;;) {
         if (window && !Find(window)) return -1;
@@ -205,7 +205,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    State& s = S();
+    State& s = Layer();
     if (!msg || !s.initialised) return FALSE;
     if (window && !Find(window)) return FALSE;
     return TakeMessage(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0) ? TRUE
@@ -213,7 +213,7 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    State& s = S();
+    State& s = Layer();
     if (!msg) return FALSE;
     if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
@@ -250,7 +250,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-    State& s = S();
+    State& s = Layer();
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a live timer's own callback is called: a WM_TIMER posted by
@@ -287,7 +287,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-    State& s = S();
+    State& s = Layer();
     s.quitPending = true;
     s.quitCode = exitCode;
 }
@@ -303,7 +303,7 @@ UINT RegisterWindowMessage(const char* name) {
     return UINT(0xC000 + names.size() - 1);
 }
 
-DWORD GetMessageTime() { return S().messageTime; }
+DWORD GetMessageTime() { return Layer().messageTime; }
 DWORD GetTickCount() { return DWORD(Now()); }
 
 // ===========================================================================
@@ -311,7 +311,7 @@ DWORD GetTickCount() { return DWORD(Now()); }
 // ===========================================================================
 
 UINT SetTimer(HWND window, UINT id, UINT interval, TIMERPROC callback) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return 0;
     HWND h = nullptr;
     if (window) {
@@ -347,7 +347,7 @@ UINT SetTimer(HWND window, UINT id, UINT interval, TIMERPROC callback) {
 }
 
 BOOL KillTimer(HWND window, UINT id) {
-    State& s = S();
+    State& s = Layer();
     HWND h = nullptr;
     if (window) {
         Window* w = Find(window);
@@ -366,7 +366,7 @@ BOOL KillTimer(HWND window, UINT id) {
 // ===========================================================================
 
 HOOKPROC SetWindowsHook(int type, HOOKPROC proc) {
-    State& s = S();
+    State& s = Layer();
     if (type != WH_MSGFILTER || !proc) return nullptr;
     HOOKPROC previous = CurrentFilter();
     s.msgFilters.push_back(proc);
@@ -374,7 +374,7 @@ HOOKPROC SetWindowsHook(int type, HOOKPROC proc) {
 }
 
 BOOL UnhookWindowsHook(int type, HOOKPROC proc) {
-    State& s = S();
+    State& s = Layer();
     if (type != WH_MSGFILTER) return FALSE;
     auto it = std::find(s.msgFilters.rbegin(), s.msgFilters.rend(), proc);
     if (it == s.msgFilters.rend()) return FALSE;

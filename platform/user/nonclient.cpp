@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -176,7 +176,7 @@ LRESULT HitTest(Window* w, int screenX, int screenY) {
 }
 
 int DisplayDpi() {
-    const State& s = S();
+    const State& s = Layer();
     int dpi = (s.backend && s.backend->display_dpi) ? s.backend->display_dpi() : 0;
     return dpi > 0 ? dpi : 96;
 }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/gdi/gdi_seam.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -55,9 +55,9 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     if (!window) {
         // No window: every window is to be painted again, as after a
         // change of the whole display.
-        for (HWND h : S().zorder)
+        for (HWND h : Layer().zorder)
             if (Window* top = Find(h)) InvalidateAll(top);
-        return S().initialised ? TRUE : FALSE;
+        return Layer().initialised ? TRUE : FALSE;
     }
     Window* w = Find(window);
     if (!w) return FALSE;

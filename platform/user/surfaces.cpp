@@ -12,14 +12,14 @@
 #include <cstdio>
 
 #include "platform/common/module.h"
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
-static Box ScreenBox() { return SizeBox(S().width, S().height); }
+static Box ScreenBox() { return SizeBox(Layer().width, Layer().height); }
 
 // The part of the window's pixels its surface shows, in window coordinates.
 static Box PresentedArea(const Window* w) {
@@ -64,7 +64,7 @@ static void ReportOnce(const char* what) {
 }
 
 void AttachSurface(Window* w) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised || w->surface || w->composed || (w->style & WS_CHILD) || w->desktop) return;
     const backend::Backend* b = s.backend;
     if (!s.fullScreenSurface && (w->exStyle & WS_EX_TOPMOST) && !IsFramed(w) && CoversScreen(w)) {
@@ -122,7 +122,7 @@ void AttachSurface(Window* w) {
 }
 
 void DetachSurface(Window* w) {
-    State& s = S();
+    State& s = Layer();
     if (w->surface && s.backend) {
         if (w->surface == s.fullScreenSurface) {
             s.fullScreenSurface = 0;
@@ -139,7 +139,7 @@ void DetachSurface(Window* w) {
 }
 
 void DropAllSurfaces() {
-    State& s = S();
+    State& s = Layer();
     s.windows.ForEach([](uintptr_t, Window& w) {
         if (w.surface || w.composed) DetachSurface(&w);
     });
@@ -150,7 +150,7 @@ void DropAllSurfaces() {
 
 Window* WindowOfSurface(backend::SurfaceId surface) {
     if (!surface) return nullptr;
-    for (HWND h : S().zorder)
+    for (HWND h : Layer().zorder)
         if (Window* w = Find(h); w && w->surface == surface) return w;
     return nullptr;
 }
@@ -164,7 +164,7 @@ void SurfaceToScreen(backend::SurfaceId surface, int* x, int* y) {
 }
 
 void SyncSurfaceGeometry(Window* w) {
-    State& s = S();
+    State& s = Layer();
     if (!w->surface || w->composed || !s.backend) return;
     Box area = Offset(PresentedArea(w), w->rect.left, w->rect.top);
     s.backend->move_surface(w->surface, area.left, area.top, std::max(1, area.Width()),
@@ -174,12 +174,12 @@ void SyncSurfaceGeometry(Window* w) {
 }
 
 void SyncSurfaceTitle(Window* w) {
-    State& s = S();
+    State& s = Layer();
     if (w->surface && !w->composed && s.backend) s.backend->set_title(w->surface, w->text.c_str());
 }
 
 void RaiseSurfaceOf(Window* w) {
-    State& s = S();
+    State& s = Layer();
     if (w->surface && !w->composed && s.backend) s.backend->raise_surface(w->surface);
 }
 
@@ -189,7 +189,7 @@ void MarkWindow(Window* w, const Box& box) {
 }
 
 static void PresentWindow(Window* w) {
-    State& s = S();
+    State& s = Layer();
     gdi::Pixels px;
     if (!w->backing || !gdi::BitmapPixels(w->backing, &px)) return;
     Box area = Intersect(PresentedArea(w), SizeBox(px.width, px.height));
@@ -215,7 +215,7 @@ static void PresentWindow(Window* w) {
 // pointer, so that a press anywhere, outside our windows too, comes to it
 // (and closes the list) as on Windows; it lets it go with the capture.
 static void SyncPointerHold() {
-    State& s = S();
+    State& s = Layer();
     backend::SurfaceId want = 0;
     if (Window* c = Find(s.capture)) {
         Window* top = TopLevelOf(c);
@@ -230,7 +230,7 @@ static void SyncPointerHold() {
 }
 
 void PresentSurfaces() {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised || s.displayLost) {
         s.toPresent.clear();
         return;
@@ -262,7 +262,7 @@ backend::SurfaceId SurfaceOf(HWND window) {
     Window* w = Find(window);
     if (!w) return 0;
     w = TopLevelOf(w);
-    if (w->composed) return S().fullScreenSurface;
+    if (w->composed) return Layer().fullScreenSurface;
     return w->surface;
 }
 

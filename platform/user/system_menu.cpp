@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -283,9 +283,9 @@ void TrackSystemMenu(HWND window) {
         TextLeft() + textWidth + (keyWidth ? KeyGap() + keyWidth : 0) + TextLeft() + 2 * border;
     int x, y;
     MenuOrigin(w, &x, &y);
-    x = std::clamp(x, 0, std::max(0, S().width - width));
+    x = std::clamp(x, 0, std::max(0, Layer().width - width));
     int popupHeight = tracking.itemHeight * int(menu->items.size()) + 2 * border;
-    y = std::clamp(y, 0, std::max(0, S().height - popupHeight));
+    y = std::clamp(y, 0, std::max(0, Layer().height - popupHeight));
 
     tracking.menu = menu;
     tracking.selected = 0;

@@ -3,7 +3,7 @@
 // and the pointer for its full-screen window.  While another program holds
 // them, the layer tries again on a timer of its own (kHoldRetryMs), for as
 // long as the saver runs, and ScreenSaverHoldsInput says so.
-#include "platform/user/user_private.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 namespace {
@@ -14,7 +14,7 @@ bool held = false;         // the saver asked for the input to be held
 uint64_t retryAt = 0;      // when the next try is due, while it is not held
 
 void Grab(backend::SurfaceId surface, bool grab) {
-    const backend::Backend* b = S().backend;
+    const backend::Backend* b = Layer().backend;
     if (surface && b && b->grab_input) b->grab_input(surface, grab);
     if (grab) retryAt = Now() + kHoldRetryMs;
 }
@@ -22,7 +22,7 @@ void Grab(backend::SurfaceId surface, bool grab) {
 // Whether the hold asked for is in place (a backend that cannot tell is
 // taken at its word).
 bool Holding() {
-    const State& s = S();
+    const State& s = Layer();
     if (!held || !s.fullScreenSurface) return false;
     const backend::Backend* b = s.backend;
     return !b || !b->input_held || b->input_held(s.fullScreenSurface);
@@ -35,12 +35,12 @@ void HoldInputFor(backend::SurfaceId surface) {
 }
 
 uint64_t HoldRetryDue() {
-    if (!held || !S().fullScreenSurface || Holding()) return backend::kNoDeadline;
+    if (!held || !Layer().fullScreenSurface || Holding()) return backend::kNoDeadline;
     return retryAt;
 }
 
 void RetryHold() {
-    if (HoldRetryDue() <= Now()) Grab(S().fullScreenSurface, true);
+    if (HoldRetryDue() <= Now()) Grab(Layer().fullScreenSurface, true);
 }
 
 void ResetSystemParameters() {
@@ -56,7 +56,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void*, UINT) {
     bool hold = uiParam != 0;
     if (hold != held) {
         held = hold;
-        Grab(S().fullScreenSurface, hold);
+        Grab(Layer().fullScreenSurface, hold);
     }
     return TRUE;
 }

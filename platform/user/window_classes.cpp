@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/gdi/gdi_seam.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
 Class* FindClass(const char* name) {
     if (!name) return nullptr;
-    for (auto& c : S().classes)
+    for (auto& c : Layer().classes)
         if (lstrcmpi(c->name.c_str(), name) == 0) return c.get();
     return nullptr;
 }
@@ -25,7 +25,7 @@ using namespace user::detail;
 // ===========================================================================
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    State& s = S();
+    State& s = Layer();
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName) return 0;
     if (FindClass(wc->lpszClassName)) return 0;
     if (wc->cbWndExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra < 0) return 0;
@@ -47,7 +47,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 }
 
 BOOL UnregisterClass(const char* className, HINSTANCE) {
-    State& s = S();
+    State& s = Layer();
     Class* c = FindClass(className);
     if (!c || c->windows > 0 || c->system) return FALSE;
     std::erase_if(s.classes, [&](const std::unique_ptr<Class>& p) { return p.get() == c; });

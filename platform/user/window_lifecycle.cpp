@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -68,7 +68,7 @@ bool MoveWindowRecord(Window* w, int x, int y, int width, int height, bool repai
 // --- destruction ------------------------------------------------------------
 
 static void FreeWindow(HWND window) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w) return;
     HWND h = w->self;
@@ -122,7 +122,7 @@ static void MarkDestroying(Window* w) {
 }
 
 void DropAllWindows() {
-    State& s = S();
+    State& s = Layer();
     for (DcRecord& r : s.dcs) DeleteDC(r.dc);
     s.dcs.clear();
     DropAllSurfaces();
@@ -151,7 +151,7 @@ using platform::ToHandle;
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param) {
-    State& s = S();
+    State& s = Layer();
     if (!s.initialised) return nullptr;
     Class* cls = FindClass(className);
     if (!cls) return nullptr;
@@ -223,7 +223,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 }
 
 BOOL DestroyWindow(HWND window) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w || w->desktop || w->destroying) return FALSE;
     HWND h = w->self;
@@ -262,7 +262,7 @@ BOOL IsWindowEnabled(HWND window) {
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w) return FALSE;
     HWND h = w->self;
@@ -280,7 +280,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w || w->desktop) return FALSE;
     HWND h = w->self;
@@ -369,7 +369,7 @@ BOOL ScreenToClient(HWND window, POINT* point) {
 // the time, grown with the display's resolution (the icon pixel for pixel);
 // everything drawn in nonclient.cpp follows them.
 int GetSystemMetrics(int index) {
-    const State& s = S();
+    const State& s = Layer();
     switch (index) {
     case SM_CXSCREEN: return s.width;
     case SM_CYSCREEN: return s.height;

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_internal.h"
-#include "platform/user/user_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/gdi/gdi_seam.h"
+#include "platform/user/user_seam.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
 using platform::FromHandle;
 using platform::ToHandle;
 
-State& S() {
+State& Layer() {
     static State state;
     return state;
 }
@@ -31,7 +31,7 @@ std::vector<HWND>& BySlot() {
 Window* Find(HWND window) {
     uintptr_t v = FromHandle(window);
     if (v != 0 && v <= 0xFFFF) v = FromHandle(BySlot()[v]);
-    return S().windows.Get(v);
+    return Layer().windows.Get(v);
 }
 
 Window* TopLevelOf(Window* w) {
@@ -106,7 +106,7 @@ RECT RectOf(const Box& b) {
 }
 
 uint64_t Now() {
-    const State& s = S();
+    const State& s = Layer();
     return s.backend ? s.backend->now_ms() : 0;
 }
 // --- z-order ------------------------------------------------------------
@@ -123,7 +123,7 @@ static bool InTopmostBand(Window* w) {
 
 size_t BandTop(Window* w) {
     if (InTopmostBand(w)) return 0;
-    const State& s = S();
+    const State& s = Layer();
     size_t i = 0;
     while (i < s.zorder.size() && InTopmostBand(Find(s.zorder[i]))) ++i;
     return i;
@@ -140,7 +140,7 @@ static bool IsOwnedBy(Window* w, HWND owner) {
 // Puts the window on top of its band, with the windows it owns (in their
 // order) above it.
 static void BringToTop(HWND window) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w || (w->style & WS_CHILD)) return;
     std::vector<HWND> group;
@@ -195,7 +195,7 @@ using platform::ToHandle;
 // Relations
 // ===========================================================================
 
-HWND GetDesktopWindow() { return S().desktopWindow; }
+HWND GetDesktopWindow() { return Layer().desktopWindow; }
 
 HWND GetParent(HWND window) {
     Window* w = Find(window);
@@ -204,7 +204,7 @@ HWND GetParent(HWND window) {
 }
 
 HWND GetWindow(HWND window, UINT relation) {
-    State& s = S();
+    State& s = Layer();
     Window* w = Find(window);
     if (!w) return nullptr;
     if (relation == GW_OWNER) return (w->style & WS_CHILD) ? nullptr : w->owner;
@@ -305,7 +305,7 @@ int GetWindowText(HWND window, char* buffer, int size) {
     return int(SendMessage(window, WM_GETTEXT, WPARAM(size), reinterpret_cast<LPARAM>(buffer)));
 }
 UserLiveCounts GetUserLiveCounts() {
-    const State& s = S();
+    const State& s = Layer();
     UserLiveCounts c;
     c.windows = s.windows.Live() - (s.desktopWindow ? 1 : 0);
     c.timers = int(s.timers.size());

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 class PaintTest : public SaverTest {
 protected:

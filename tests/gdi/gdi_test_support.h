@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/platform.h"
 
 // Colours of the small fixtures: red on blue, so that a swapped channel or a

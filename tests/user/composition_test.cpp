@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/image/png.h"
 #include "tests/user/user_test_support.h"
 

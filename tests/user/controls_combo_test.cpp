@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/user/controls/combo.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 #include "tests/user/controls_test_support.h"
 
 namespace ctltest {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_state.h"
 #include "tests/user/controls_test_support.h"
 
 namespace ctltest {
@@ -216,13 +216,13 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboardByEveryKeyAndMessage) {
 // gives a length and then nothing (the owner went between the two).
 struct FailingClipboard {
     explicit FailingClipboard(bool lengthFirst) {
-        saved_ = user::detail::S().backend;
+        saved_ = user::detail::Layer().backend;
         copy_ = *saved_;
         copy_.get_clipboard = lengthFirst ? [](char* buffer, size_t) { return buffer ? -1 : 10; }
                                           : [](char*, size_t) { return -1; };
-        user::detail::S().backend = &copy_;
+        user::detail::Layer().backend = &copy_;
     }
-    ~FailingClipboard() { user::detail::S().backend = saved_; }
+    ~FailingClipboard() { user::detail::Layer().backend = saved_; }
     const backend::Backend* saved_;
     backend::Backend copy_;
 };

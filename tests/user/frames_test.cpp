@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/user/user_private.h"
+#include "platform/user/user_state.h"
 #include "tests/user/user_test_support.h"
 
 namespace usertest {

@@ -12,7 +12,7 @@
 
 #include "platform/testing/harness.h"
 #include "platform/platform.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace usertest {
 

@@ -45,19 +45,19 @@ struct Screen {
     int grabTries = 0;
 };
 
-Screen& H() {
+Screen& Headless() {
     static Screen screen;
     return screen;
 }
 
 Surface* FindSurface(backend::SurfaceId id) {
-    for (Surface& s : H().surfaces)
+    for (Surface& s : Headless().surfaces)
         if (s.info.id == id) return &s;
     return nullptr;
 }
 
 backend::Rect Clip(backend::Rect r) {
-    const Screen& h = H();
+    const Screen& h = Headless();
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, h.width);
@@ -69,7 +69,7 @@ backend::Rect Clip(backend::Rect r) {
 // shown surface from the bottom up, the full-screen ones (always on top)
 // last.
 void LayOut(backend::Rect area) {
-    Screen& h = H();
+    Screen& h = Headless();
     area = Clip(area);
     if (area.right <= area.left || area.bottom <= area.top) return;
     for (int y = area.top; y < area.bottom; ++y)
@@ -98,13 +98,13 @@ backend::Rect AreaOf(const SurfaceInfo& i) {
 }
 
 bool Open(int* width, int* height, char*, size_t) {
-    *width = H().width;
-    *height = H().height;
+    *width = Headless().width;
+    *height = Headless().height;
     return true;
 }
 
 bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
-    Screen& h = H();
+    Screen& h = Headless();
     ++h.desktopGrabs;
     // Row by row: the layer grabs the whole screen at every start.
     int inside = std::clamp(width, 0, h.width);
@@ -118,7 +118,7 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 }
 
 backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
-    Screen& h = H();
+    Screen& h = Headless();
     if (!spec) return 0;
     Surface s;
     s.info.id = h.nextId++;
@@ -144,7 +144,7 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
 }
 
 void DestroySurface(backend::SurfaceId id) {
-    Screen& h = H();
+    Screen& h = Headless();
     Surface* s = FindSurface(id);
     if (!s) return;
     backend::Rect area = AreaOf(s->info);
@@ -186,7 +186,7 @@ void SetTitle(backend::SurfaceId id, const char* title) {
 // A raised surface goes to the top with the surfaces transient for it
 // above it, as window managers keep a dialog above its owner.
 void RaiseSurface(backend::SurfaceId id) {
-    Screen& h = H();
+    Screen& h = Headless();
     Surface* raised = FindSurface(id);
     if (!raised) return;
     ++raised->info.raises;
@@ -213,7 +213,7 @@ void RaiseSurface(backend::SurfaceId id) {
 
 void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
              int count) {
-    Screen& h = H();
+    Screen& h = Headless();
     Surface* s = FindSurface(id);
     if (!s || !pixels) return;
     SurfaceInfo& i = s->info;
@@ -245,14 +245,14 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
         h.presented.erase(h.presented.begin(), h.presented.end() - kKeepPresented);
 }
 
-uint64_t NowMs() { return H().clock; }
+uint64_t NowMs() { return Headless().clock; }
 
-int64_t CalendarTime() { return H().calendarBase + int64_t(H().clock / 1000); }
+int64_t CalendarTime() { return Headless().calendarBase + int64_t(Headless().clock / 1000); }
 
 // A wait with nothing to wait for would sleep for ever: the loop is told to
 // end instead, loudly, and a loop that will not end is stopped.
 bool EndTheLoop(backend::Event* event) {
-    Screen& h = H();
+    Screen& h = Headless();
     std::fprintf(stderr,
                  "headless: the message loop waits with no timer, no input and nothing to "
                  "advance the clock; asking it to end\n");
@@ -266,7 +266,7 @@ bool EndTheLoop(backend::Event* event) {
 }
 
 bool WaitEvent(uint64_t deadline, backend::Event* event) {
-    Screen& h = H();
+    Screen& h = Headless();
     if (!h.events.empty()) {
         *event = h.events.front();
         h.events.pop_front();
@@ -298,17 +298,17 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
 }
 
 void SetCursorPos(int, int) {}
-void ShowCursor(bool show) { H().cursorShown = show; }
+void ShowCursor(bool show) { Headless().cursorShown = show; }
 
 bool SetClipboard(const char* text) {
-    Screen& h = H();
+    Screen& h = Headless();
     h.clipboard = text ? text : "";
     h.haveClipboard = true;
     return true;
 }
 
 int GetClipboard(char* buffer, size_t size) {
-    const Screen& h = H();
+    const Screen& h = Headless();
     if (!h.haveClipboard) return -1;
     if (!buffer || size == 0) return int(h.clipboard.size());
     size_t n = std::min(h.clipboard.size(), size - 1);
@@ -317,23 +317,23 @@ int GetClipboard(char* buffer, size_t size) {
     return int(n);
 }
 
-int DisplayDpi() { return H().dpi; }
+int DisplayDpi() { return Headless().dpi; }
 
 void Close() {
-    Screen& h = H();
+    Screen& h = Headless();
     h.surfaces.clear();
     std::copy(h.desktop.begin(), h.desktop.end(), h.pixels.begin());
 }
 
 void GrabInput(backend::SurfaceId id, bool grab) {
-    Screen& h = H();
+    Screen& h = Headless();
     if (grab) ++h.grabTries;
     for (Surface& s : h.surfaces)
         if (s.info.id == id) s.info.inputHeld = grab && !h.inputHeldElsewhere;
 }
 
 bool InputHeld(backend::SurfaceId id) {
-    for (const Surface& s : H().surfaces)
+    for (const Surface& s : Headless().surfaces)
         if (s.info.id == id) return s.info.inputHeld;
     return false;
 }
@@ -350,7 +350,7 @@ const backend::Backend kBackend = {
 const backend::Backend* Backend() { return &kBackend; }
 
 void Reset(int width, int height) {
-    Screen& h = H();
+    Screen& h = Headless();
     h.width = std::clamp(width, 1, 32767);
     h.height = std::clamp(height, 1, 32767);
     // Cleared with memset: a reset at every test (and every fuzz input)
@@ -379,7 +379,7 @@ void Reset(int width, int height) {
 }
 
 void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride) {
-    Screen& h = H();
+    Screen& h = Headless();
     std::fill(h.desktop.begin(), h.desktop.end(), 0u);
     if (pixels)
         for (int y = 0; y < std::min(height, h.height); ++y)
@@ -389,25 +389,25 @@ void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride
     LayOut(backend::Rect{0, 0, h.width, h.height});
 }
 
-void SetCalendarBase(int64_t unixSeconds) { H().calendarBase = unixSeconds; }
-void SetDisplayDpi(int dpi) { H().dpi = std::max(dpi, 0); }
+void SetCalendarBase(int64_t unixSeconds) { Headless().calendarBase = unixSeconds; }
+void SetDisplayDpi(int dpi) { Headless().dpi = std::max(dpi, 0); }
 
-uint64_t Now() { return H().clock; }
+uint64_t Now() { return Headless().clock; }
 
-void InjectEvent(const backend::Event& event) { H().events.push_back(event); }
+void InjectEvent(const backend::Event& event) { Headless().events.push_back(event); }
 
 void SetWaitHook(WaitHook hook, void* context) {
-    H().hook = hook;
-    H().hookContext = context;
+    Headless().hook = hook;
+    Headless().hookContext = context;
 }
 
 void AdvanceClockTo(uint64_t ms) {
-    Screen& h = H();
+    Screen& h = Headless();
     if (ms > h.clock) h.clock = ms;
 }
 
 const uint32_t* PresentedPixels(int* width, int* height, int* stride) {
-    const Screen& h = H();
+    const Screen& h = Headless();
     if (width) *width = h.width;
     if (height) *height = h.height;
     if (stride) *stride = h.width;
@@ -416,22 +416,22 @@ const uint32_t* PresentedPixels(int* width, int* height, int* stride) {
 
 std::vector<SurfaceInfo> Surfaces() {
     std::vector<SurfaceInfo> out;
-    for (const Surface& s : H().surfaces) out.push_back(s.info);
+    for (const Surface& s : Headless().surfaces) out.push_back(s.info);
     return out;
 }
 
 std::vector<backend::Rect> TakePresentedRects() {
     std::vector<backend::Rect> out;
-    out.swap(H().presented);
+    out.swap(Headless().presented);
     return out;
 }
 
-int DesktopGrabs() { return H().desktopGrabs; }
+int DesktopGrabs() { return Headless().desktopGrabs; }
 
-void SetInputHeldElsewhere(bool held) { H().inputHeldElsewhere = held; }
+void SetInputHeldElsewhere(bool held) { Headless().inputHeldElsewhere = held; }
 
-int GrabTries() { return H().grabTries; }
+int GrabTries() { return Headless().grabTries; }
 
-bool CursorShown() { return H().cursorShown; }
+bool CursorShown() { return Headless().cursorShown; }
 
 }  // namespace headless

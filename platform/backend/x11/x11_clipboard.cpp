@@ -64,7 +64,7 @@ struct State {
     std::string fetchedText;
 };
 
-State& S() {
+State& Clipboard() {
     static State state;
     return state;
 }
@@ -76,7 +76,7 @@ uint64_t NowMs() {
 }
 
 const Atoms& AtomsOf(Display* display) {
-    State& s = S();
+    State& s = Clipboard();
     if (s.atomsDisplay != display) {
         static const char* const kNames[] = {"CLIPBOARD", "TARGETS", "UTF8_STRING",
                                              "TEXT",      "INCR",    "KELVORA_CLIPBOARD"};
@@ -119,12 +119,12 @@ size_t MaxPropertyBytes(Display* display) {
 }
 
 bool WeOwn(Display* display, Window owner) {
-    const State& s = S();
+    const State& s = Clipboard();
     return s.owned && s.display == display && owner != None && owner == s.owner;
 }
 
 void Answer(Display* display, const XSelectionRequestEvent& request) {
-    State& s = S();
+    State& s = Clipboard();
     const Atoms& a = AtomsOf(display);
     XSelectionEvent reply = {};
     reply.type = SelectionNotify;
@@ -248,7 +248,7 @@ bool Fetch(Display* display, Window requestor, std::string* text) {
 
 bool Set(Display* display, Window owner, const char* text) {
     if (!display || owner == None) return false;
-    State& s = S();
+    State& s = Clipboard();
     const Atoms& a = AtomsOf(display);
     XSetSelectionOwner(display, a.clipboard, owner, CurrentTime);
     // The server gives no answer to the request itself; asking who owns
@@ -265,7 +265,7 @@ bool Set(Display* display, Window owner, const char* text) {
 
 int Get(Display* display, Window requestor, char* buffer, size_t size) {
     if (!display || requestor == None) return -1;
-    State& s = S();
+    State& s = Clipboard();
     const bool lengthOnly = !buffer || size == 0;
     std::string fetched;
     const std::string* text = nullptr;
@@ -313,7 +313,7 @@ bool HandleEvent(Display* display, const XEvent& event) {
         // A clear can be older than a later Set of ours; only a clear
         // that still holds ends our ownership.
         if (XGetSelectionOwner(display, clear.selection) != clear.window) {
-            State& s = S();
+            State& s = Clipboard();
             s.owned = false;
             s.text.clear();
             s.utf8.clear();
@@ -348,7 +348,7 @@ int CopyText(const std::string& text, char* buffer, size_t size) {
 }
 
 void Forget() {
-    State& s = S();
+    State& s = Clipboard();
     s.owned = false;
     s.display = nullptr;
     s.owner = None;

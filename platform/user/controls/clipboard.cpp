@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 
@@ -15,23 +15,23 @@ struct Held {
     bool held = false;       // text was copied in this process
     bool onDisplay = false;  // the display took the last text copied
 };
-Held& H() {
+Held& HeldText() {
     static Held held;
     return held;
 }
 }  // namespace
 
 void SetClipboardText(const std::string& text) {
-    Held& h = H();
+    Held& h = HeldText();
     h.text = text;
     h.held = true;
-    const backend::Backend* b = S().backend;
+    const backend::Backend* b = Layer().backend;
     h.onDisplay = b && b->set_clipboard && b->set_clipboard(text.c_str());
 }
 
 std::optional<std::string> GetClipboardText() {
-    Held& h = H();
-    const backend::Backend* b = S().backend;
+    Held& h = HeldText();
+    const backend::Backend* b = Layer().backend;
     if (b && b->get_clipboard) {
         int n = b->get_clipboard(nullptr, 0);
         if (n >= 0) {

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/user/controls/combo.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace user::detail {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_state.h"
 
 namespace user::detail {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace user::detail {
 

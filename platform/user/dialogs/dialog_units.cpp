@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/user/dialogs/dialog_internal.h"
-#include "platform/user/user_private.h"
+#include "platform/user/user_state.h"
 
 namespace user::dialogs {
 

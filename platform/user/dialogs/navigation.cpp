@@ -4,7 +4,7 @@
 // and the default button's look following the focus.  Every control says
 // which keys it keeps for itself with WM_GETDLGCODE.
 #include "platform/user/dialogs/dialog_internal.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_seam.h"
 
 namespace user::dialogs {
 

@@ -173,7 +173,7 @@ struct State {
     uint64_t lastFlush = 0;  // clock of the last presentation
 };
 
-State& S();
+State& Layer();
 
 // --- lookups ------------------------------------------------------------
 // The record of a live window (a 16-bit value, as GetWindowWord gives, is

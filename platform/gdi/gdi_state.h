@@ -13,7 +13,7 @@
 
 #include "platform/common/box.h"
 #include "platform/common/handle_table.h"
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_seam.h"
 #include "platform/gdi/kernels.h"
 #include "platform/gdi/pixel_memory.h"
 
@@ -109,7 +109,7 @@ struct Tables {
     uintptr_t stock[SYSTEM_FONT + 1] = {};
     uintptr_t stockBitmap = 0;  // the 1 x 1 monochrome bitmap of a fresh memory DC
 };
-Tables& T();
+Tables& Objects();
 
 // The pixels a device context writes: its bitmap, where its (0, 0) lies in
 // it, and the part of it that may be written (inside the bitmap).
