@@ -1,10 +1,11 @@
-// Input, focus and activation: backend events become keyboard and mouse
-// messages for the focus window or the window under the cursor (its frame
-// getting the non-client messages); events name their surface, whose
-// local coordinates become the screen's here; focus and activation move
-// with their messages, a surface's focus with the activation of its
-// window; a surface's close button is that window's Close.  The cursor's
-// position and shape are tracked here and shown by the backend.
+// Input routing: backend events become keyboard and mouse messages for
+// the window that gets them: keys for the focus window (or the active one),
+// the mouse for the capture window or the window under the cursor, its
+// frame getting the non-client messages; events name their surface, whose
+// local coordinates become the screen's here.  A surface's focus goes to
+// the activation policy (activation.cpp), its close button is that
+// window's Close, and a move, an exposure or the end of the program reach
+// the windows from here.
 #include <algorithm>
 #include <cstdlib>
 
@@ -144,19 +145,6 @@ static WPARAM MouseKeys() {
     return k;
 }
 
-// A bare popup owned by another window (a list, a menu) works for that
-// window and does not take the activation from it.
-static bool ActivatesOnClick(const Window* w) {
-    // A border alone does not make a frame; a caption or a dialog frame does.
-    bool framed = (w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME);
-    return framed || !w->owner;
-}
-
-// Activates, or brings to the front, the window that works in place of
-// the one on surface when that cannot be active (a modal dialog in place
-// of its disabled owner).
-static void BringUpInstead(backend::SurfaceId surface);
-
 // Sends WM_SETCURSOR and queues the mouse message for the window under the
 // cursor (or the capture window); on the frame, the non-client message for
 // the top-level window.  button < 0: a move.  on: the window whose surface
@@ -290,187 +278,7 @@ static void OnButton(const backend::Event& e, bool down) {
     RouteMouse(moved, e.button, down, on);
 }
 
-// --- focus and activation ---------------------------------------------------
-
-void Activate(HWND window, bool) {
-    State& s = Layer();
-    Window* w = Find(window);
-    if (!w) return;
-    HWND h = w->self;
-    HWND old = s.active;
-    if (old == h && s.appActive) return;
-    if (old && old != h && Find(old)) {
-        // A window that answers 0 to its deactivation stays active (a
-        // password dialog, the saver while no password is asked for), as
-        // long as it is still shown and not going away.
-        bool mayRefuse = !Find(old)->destroying && (Find(old)->style & WS_VISIBLE);
-        if (!SendMessage(old, WM_NCACTIVATE, FALSE, 0) && mayRefuse && Find(old)) return;
-        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
-    }
-    if (!Find(h)) return;
-    s.active = h;
-    s.lastActive = h;
-    BringWindowToTopInternal(h);
-    RaiseSurfaceOf(w);
-    if (!s.appActive) {
-        s.appActive = true;
-        SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
-    }
-    SendMessage(h, WM_NCACTIVATE, TRUE, 0);
-    SendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old == h ? nullptr : old));
-    // A procedure that put the focus on one of its children keeps it there.
-    if (s.active == h && Find(h) && !(s.focus && IsDescendant(s.focus, h))) SetFocus(h);
-}
-
-static bool CanActivate(Window* w, HWND leaving) {
-    return w && !w->desktop && !w->destroying && (w->style & WS_VISIBLE) &&
-           !(w->style & WS_DISABLED) && !(w->style & WS_CHILD) && w->self != leaving;
-}
-
-void ChooseNewActive(HWND leaving) {
-    State& s = Layer();
-    Window* gone = Find(leaving);
-    Window* next = nullptr;
-    if (gone && CanActivate(Find(gone->owner), leaving)) next = Find(gone->owner);
-    for (size_t i = 0; !next && i < s.zorder.size(); ++i)
-        if (Window* w = Find(s.zorder[i]); CanActivate(w, leaving)) next = w;
-    if (next) {
-        HWND n = next->self;
-        s.active = nullptr;  // the window leaving gets no deactivation
-        s.appActive = true;
-        Activate(n, false);
-    } else {
-        s.active = nullptr;
-        s.lastActive = nullptr;
-        s.appActive = false;
-    }
-}
-
-void OnWindowGone(HWND window) {
-    State& s = Layer();
-    Window* w = Find(window);
-    if (!w) return;
-    HWND h = w->self;
-    if (s.capture && IsDescendant(s.capture, h)) s.capture = nullptr;
-    if (s.focus && IsDescendant(s.focus, h)) {
-        HWND old = s.focus;
-        s.focus = nullptr;
-        if (!w->destroying) SendMessage(old, WM_KILLFOCUS, 0, 0);
-    }
-    w = Find(h);
-    if (w && s.active == h) ChooseNewActive(h);
-    if (s.lastActive == h) s.lastActive = nullptr;
-}
-
-// The application as a whole lost the input focus.
-static void DeactivateApp() {
-    State& s = Layer();
-    HWND h = s.active;
-    if (!s.appActive) return;
-    s.appActive = false;
-    if (h && Find(h)) {
-        SendMessage(h, WM_NCACTIVATE, FALSE, 0);
-        SendMessage(h, WM_ACTIVATE, WA_INACTIVE, 0);
-        SendMessage(h, WM_ACTIVATEAPP, FALSE, 0);
-    }
-    s.lastActive = h;
-    s.active = nullptr;
-    if (s.focus) {
-        HWND old = s.focus;
-        s.focus = nullptr;
-        SendMessage(old, WM_KILLFOCUS, 0, 0);
-    }
-}
-
-// The window to activate when a surface gets the focus: its window, or
-// where that is disabled (the owner of a modal dialog) the window last
-// active, or the first that can be.
-static Window* ActivationFor(backend::SurfaceId surface) {
-    State& s = Layer();
-    Window* w = WindowOfSurface(surface);
-    if (w && w->composed) w = nullptr;  // the full-screen surface: as before
-    if (CanActivate(w, nullptr)) return w;
-    Window* last = Find(s.lastActive);
-    if (CanActivate(last, nullptr)) return last;
-    for (HWND h : s.zorder)
-        if (Window* c = Find(h); CanActivate(c, nullptr)) return c;
-    return nullptr;
-}
-
-static void BringUpInstead(backend::SurfaceId surface) {
-    State& s = Layer();
-    Window* w = WindowOfSurface(surface);
-    Window* target = ActivationFor(surface);
-    if (!w || w->composed || !target || target == w) return;
-    if (s.active == target->self && s.appActive)
-        RaiseSurfaceOf(target);
-    else
-        Activate(target->self, true);
-}
-
-static void OnFocusGained(backend::SurfaceId surface) {
-    State& s = Layer();
-    // A pop-up of ours (a list, a menu) taking the display's focus works for
-    // the window that opened it, which stays active.
-    Window* shown = WindowOfSurface(surface);
-    if (shown && !shown->composed && !ActivatesOnClick(shown)) {
-        if (!s.appActive) {
-            Window* owner = Find(shown->owner);
-            if (owner && CanActivate(TopLevelOf(owner), nullptr)) Activate(TopLevelOf(owner)->self, true);
-        }
-        return;
-    }
-    Window* target = ActivationFor(surface);
-    if (!target) return;
-    // The display gave the focus to a window that cannot take it (the
-    // owner of a modal dialog): the window that can comes to the front and
-    // takes it, and the owner does not stay over it.
-    if (Window* w = WindowOfSurface(surface); w && !w->composed && w != target) {
-        BringUpInstead(surface);
-        return;
-    }
-    if (s.appActive) {
-        // Focus moving between our own surfaces: an activation the layer
-        // made itself is only confirmed; one the user made is followed.
-        Window* w = WindowOfSurface(surface);
-        if (!w || w->composed || s.active == target->self) return;
-        if (Window* active = Find(s.active); active && IsDescendant(active->self, w->self)) return;
-        Activate(target->self, false);
-        return;
-    }
-    Activate(target->self, true);
-}
-
-static void OnFocusLost(backend::SurfaceId surface) {
-    State& s = Layer();
-    if (!s.appActive) return;
-    if (surface) {
-        // A surface losing the focus after the layer activated another of
-        // its windows says nothing new.
-        Window* active = Find(s.active);
-        Window* w = WindowOfSurface(surface);
-        bool popup = w && !w->composed && !ActivatesOnClick(w);
-        if (active && w && !w->composed && TopLevelOf(active) != w && !popup) return;
-        // The focus going straight to another of our surfaces keeps the
-        // application active.
-        backend::Event next;
-        bool have = false;
-        if (!s.lookahead.empty()) {
-            next = s.lookahead.front();
-            have = true;
-        } else if (s.backend->wait_event(Now(), &next)) {
-            s.lookahead.push_back(next);
-            have = true;
-        }
-        if (have && next.kind == backend::EventKind::FocusGained && next.surface &&
-            next.surface != surface && WindowOfSurface(next.surface)) {
-            s.lookahead.pop_front();
-            OnFocusGained(next.surface);
-            return;
-        }
-    }
-    DeactivateApp();
-}
+// --- the surfaces -----------------------------------------------------------
 
 static void OnCloseRequest(backend::SurfaceId surface) {
     Window* w = WindowOfSurface(surface);
@@ -544,16 +352,6 @@ void HandleEvent(const backend::Event& e) {
     }
 }
 
-bool SetCursorVisible() {
-    State& s = Layer();
-    bool want = s.cursor != nullptr && s.showCount >= 0;
-    if (s.initialised && want != s.cursorShownToBackend && s.backend->show_cursor) {
-        s.backend->show_cursor(want);
-        s.cursorShownToBackend = want;
-    }
-    return want;
-}
-
 }  // namespace user::detail
 
 using namespace user::detail;
@@ -562,95 +360,3 @@ namespace user {
 bool IsKeyDown(int vk) { return vk > 0 && vk < 256 && Layer().keyDown[vk]; }
 }  // namespace user
 
-HWND SetFocus(HWND window) {
-    State& s = Layer();
-    HWND old = s.focus;
-    if (!window) {
-        if (old) {
-            s.focus = nullptr;
-            SendMessage(old, WM_KILLFOCUS, 0, 0);
-        }
-        return old;
-    }
-    Window* w = Find(window);
-    if (!w || w->desktop || !IsEnabledChain(w)) return nullptr;
-    HWND h = w->self;
-    Window* top = TopLevelOf(w);
-    if (top && s.active != top->self) {
-        Activate(top->self, true);
-        old = s.focus;
-    }
-    if (!Find(h) || old == h) return old;
-    s.focus = h;
-    if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-    if (s.focus == h && Find(h)) SendMessage(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    return old;
-}
-
-HWND GetFocus() { return Layer().focus; }
-
-HWND SetActiveWindow(HWND window) {
-    State& s = Layer();
-    Window* w = Find(window);
-    if (!w || w->desktop || (w->style & WS_CHILD)) return nullptr;
-    HWND old = s.active;
-    Activate(w->self, true);
-    return old;
-}
-
-HWND GetActiveWindow() { return Layer().active; }
-
-HWND SetCapture(HWND window) {
-    State& s = Layer();
-    HWND old = s.capture;
-    Window* w = Find(window);
-    s.capture = w ? w->self : nullptr;
-    return old;
-}
-
-BOOL ReleaseCapture() {
-    Layer().capture = nullptr;
-    return TRUE;
-}
-
-BOOL GetCursorPos(POINT* point) {
-    if (!point) return FALSE;
-    const State& s = Layer();
-    point->x = int16_t(s.cursorX);
-    point->y = int16_t(s.cursorY);
-    return TRUE;
-}
-
-BOOL SetCursorPos(int x, int y) {
-    State& s = Layer();
-    if (!s.initialised) return FALSE;
-    x = std::clamp(x, 0, std::max(0, s.width - 1));
-    y = std::clamp(y, 0, std::max(0, s.height - 1));
-    if (s.backend->set_cursor_pos) s.backend->set_cursor_pos(x, y);
-    // As on the original system, moving the cursor by program is a mouse move.
-    MouseMovedTo(x, y, false);
-    return TRUE;
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-    State& s = Layer();
-    HCURSOR old = s.cursor;
-    s.cursor = cursor;
-    SetCursorVisible();
-    return old;
-}
-
-HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
-    uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    // The system's cursors are numbered 32512 (the arrow) to 32650; the
-    // module has none of its own.
-    if (instance || id < 32512 || id > 32650) return nullptr;
-    return platform::ToHandle<HCURSOR>((uintptr_t(platform::kTagCursor) << 24) | id);
-}
-
-int ShowCursor(BOOL show) {
-    State& s = Layer();
-    s.showCount += show ? 1 : -1;
-    SetCursorVisible();
-    return s.showCount;
-}

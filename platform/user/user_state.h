@@ -265,8 +265,18 @@ void MarkWindow(Window* w, const Box& box);
 void PresentSurfaces();
 void DropAllSurfaces();
 
-// --- focus and activation -------------------------------------------------
+// --- focus and activation (activation.cpp) ---------------------------------
 void Activate(HWND window, bool sendAppMessage);
+// A bare popup owned by another window (a list, a menu) works for that
+// window and does not take the activation from it.
+bool ActivatesOnClick(const Window* w);
+// Activates, or brings to the front, the window that works in place of
+// the one on surface when that cannot be active (a modal dialog in place
+// of its disabled owner).
+void BringUpInstead(backend::SurfaceId surface);
+// The display gave a surface the focus, or took it from one.
+void OnFocusGained(backend::SurfaceId surface);
+void OnFocusLost(backend::SurfaceId surface);
 void ChooseNewActive(HWND leaving);
 // Focus, capture and activation leave a window being hidden or destroyed
 // (one being destroyed gets no more messages about it).
