@@ -282,8 +282,7 @@ void NextInput() {
                 Queue(backend::EventKind::KeyDown, m);
                 modified = true;
             }
-        Queue(backend::EventKind::KeyDown, key.vk);
-        if (key.text && !modified) Queue(backend::EventKind::Text, 0, key.text);
+        Queue(backend::EventKind::KeyDown, key.vk, modified ? 0 : key.text);
         Queue(backend::EventKind::KeyUp, key.vk);
         for (int i = 2; i >= 0; --i)
             if (mods[i] && mods[i] != key.vk) Queue(backend::EventKind::KeyUp, mods[i]);
@@ -298,8 +297,7 @@ void NextInput() {
                  : ch == ' '                             ? VK_SPACE
                                                          : 0xBA;
         if (shifted) Queue(backend::EventKind::KeyDown, VK_SHIFT);
-        Queue(backend::EventKind::KeyDown, vk);
-        Queue(backend::EventKind::Text, 0, ch);
+        Queue(backend::EventKind::KeyDown, vk, ch);
         Queue(backend::EventKind::KeyUp, vk);
         if (shifted) Queue(backend::EventKind::KeyUp, VK_SHIFT);
         break;

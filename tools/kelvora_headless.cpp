@@ -98,13 +98,9 @@ backend::Event KeyEvent(backend::EventKind kind, int vk) {
 }
 
 void QueueKey(Driver& d, int vk, char text) {
-    d.pending.push_back(KeyEvent(backend::EventKind::KeyDown, vk));
-    if (text) {
-        backend::Event t;
-        t.kind = backend::EventKind::Text;
-        t.text = text;
-        d.pending.push_back(t);
-    }
+    backend::Event down = KeyEvent(backend::EventKind::KeyDown, vk);
+    down.text = text;
+    d.pending.push_back(down);
     d.pending.push_back(KeyEvent(backend::EventKind::KeyUp, vk));
 }
 

@@ -2,8 +2,12 @@
 // are shown in, where input and time come from.  The window layer
 // (platform/user) is its only caller.  The backends: x11 (our own, on an
 // X display), wayland (our own, on a Wayland compositor), xhack (a
-// screen-saver daemon's window), sdl (a module, for other displays) and
-// headless (an in-memory screen with a virtual clock, for tests and tools).
+// screen-saver daemon's window, which takes no input), sdl (a module, for
+// other displays) and headless (an in-memory screen with a virtual clock,
+// for tests and tools).  A key press comes as one event that carries both
+// the key and the character it types, whatever order the display tells
+// them in; the layer makes the key message and the character message from
+// that one event.
 //
 // This header deliberately uses no platform types besides plain integers, so
 // that backends can include system headers (X11, SDL) without clashes.
@@ -20,9 +24,9 @@ struct Rect {
 
 enum class EventKind {
     None,
-    KeyDown,       // vk set; repeat set for auto-repeat
+    KeyDown,       // vk set; repeat set for auto-repeat; text: what the press types
     KeyUp,         // vk set
-    Text,          // text: one character in Windows-1252, as typed
+    Text,          // text: a character typed with no key press of its own
     MouseMove,     // x, y: position local to the surface
     ButtonDown,    // button: 0 left, 1 right, 2 middle; x, y local to the surface
     ButtonUp,
@@ -61,6 +65,10 @@ struct Event {
     SurfaceId surface = 0;  // the surface the event is about (0: none in particular)
     int vk = 0;
     bool repeat = false;
+    // The character in Windows-1252, as typed (Shift, Caps Lock and AltGr
+    // applied); 0 when a key press types none.  A press that
+    // types more than one character carries the first; the others follow
+    // it as Text events.
     char text = 0;
     int x = 0, y = 0;
     int button = 0;

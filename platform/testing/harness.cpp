@@ -35,12 +35,8 @@ void InjectKey(backend::EventKind kind, int vk, char text, bool repeat) {
     e.kind = kind;
     e.vk = vk;
     e.repeat = repeat;
+    e.text = text;
     InjectEvent(e);
-    if (!text) return;
-    backend::Event t;
-    t.kind = backend::EventKind::Text;
-    t.text = text;
-    InjectEvent(t);
 }
 
 bool RunFor(uint32_t ms, int* exitCode) {

@@ -23,8 +23,7 @@ void SetDesktop(const uint32_t* pixels, int width, int height, int stride);
 // *exitCode if given).
 bool RunFor(uint32_t ms, int* exitCode = nullptr);
 
-// Queues a key event and, when text is not 0, the character it typed right
-// behind it, as a display delivers a typed key.
+// Queues a key event; text is the character a press types (0 for none).
 void InjectKey(backend::EventKind kind, int vk, char text = 0, bool repeat = false);
 
 // Composes and presents what changed, then reads the screen.

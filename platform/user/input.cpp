@@ -1,9 +1,9 @@
-// Input routing: backend events become keyboard and mouse messages for
-// the window that gets them: keys for the focus window (or the active one),
-// the mouse for the capture window or the window under the cursor, its
-// frame getting the non-client messages; events name their surface, whose
-// local coordinates become the screen's here.  A surface's focus goes to
-// the activation policy (activation.cpp), its close button is that
+// Input routing: each backend event goes to what handles it.  Mouse
+// events become messages for the window that gets them: the capture
+// window or the window under the cursor, its frame getting the non-client
+// messages; events name their surface, whose local coordinates become the
+// screen's here.  Keys go to keyboard.cpp, a surface's focus to the
+// activation policy (activation.cpp); a surface's close button is that
 // window's Close, and a move, an exposure or the end of the program reach
 // the windows from here.
 #include <algorithm>
@@ -18,11 +18,9 @@ static constexpr uint64_t kDoubleClickMs = 500;
 static constexpr int kDoubleClickPixels = 4;
 static constexpr uintptr_t kArrowCursor = (uintptr_t(platform::kTagCursor) << 24) | 32512;
 
-static void Queue(const MSG& m, char ch = 0, bool hasChar = false) {
+static void Queue(const MSG& m) {
     QueuedInput q;
     q.msg = m;
-    q.ch = ch;
-    q.hasChar = hasChar;
     Layer().input.push_back(q);
 }
 
@@ -41,57 +39,6 @@ void ResetInput() {
     s.messageTime = 0;
     s.quitPending = false;
     s.quitCode = 0;
-}
-
-// --- keyboard -------------------------------------------------------------
-
-// Keys go to the focus window, or to the active window when nothing has
-// the focus; a disabled window gets nothing.
-static HWND KeyTarget() {
-    State& s = Layer();
-    Window* w = Find(s.focus ? s.focus : s.active);
-    if (!w || !IsEnabledChain(w)) return nullptr;
-    return w->self;
-}
-
-static void OnKey(const backend::Event& e, bool down) {
-    State& s = Layer();
-    if (e.vk <= 0 || e.vk > 255) return;
-    bool repeat = down && (e.repeat || s.keyDown[e.vk]);
-    s.keyDown[e.vk] = down;
-    char ch = 0;
-    bool hasChar = false;
-    if (down) {
-        // The character a key makes arrives as a text event right after it.
-        backend::Event next;
-        if (s.lookahead.empty() && s.backend->wait_event(Now(), &next)) {
-            if (next.kind == backend::EventKind::Text) {
-                ch = next.text;
-                hasChar = true;
-            } else {
-                s.lookahead.push_back(next);
-            }
-        }
-    }
-    HWND target = KeyTarget();
-    if (!target) return;
-    bool alt = s.keyDown[VK_MENU];
-    bool sys = alt || e.vk == VK_MENU;
-    UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    uint32_t lParam = 1;
-    if (alt) lParam |= 1u << 29;
-    if (repeat || !down) lParam |= 1u << 30;  // the key was down before
-    if (!down) lParam |= 1u << 31;
-    Queue(MakeMsg(target, message, WPARAM(e.vk), LPARAM(int32_t(lParam))), ch, hasChar);
-}
-
-static void OnText(const backend::Event& e) {
-    // Text that follows no key (an input method's) still reaches the window.
-    HWND target = KeyTarget();
-    if (!target || !e.text) return;
-    bool alt = Layer().keyDown[VK_MENU];
-    Queue(MakeMsg(target, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(uint8_t(e.text)),
-                   LPARAM(alt ? (1 | (1 << 29)) : 1)));
 }
 
 // --- mouse ----------------------------------------------------------------
@@ -353,10 +300,3 @@ void HandleEvent(const backend::Event& e) {
 }
 
 }  // namespace user::detail
-
-using namespace user::detail;
-
-namespace user {
-bool IsKeyDown(int vk) { return vk > 0 && vk < 256 && Layer().keyDown[vk]; }
-}  // namespace user
-

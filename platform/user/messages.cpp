@@ -1,8 +1,9 @@
 // The message queue: posting and sending, GetMessage and PeekMessage with
 // their order of priority (posted, input, quit, paint, timers), the sleep
-// in the backend until the next input or timer, TranslateMessage and
-// DispatchMessage, registered messages, timers and the message-filter
-// hook.  Input events are turned into messages by input.cpp.
+// in the backend until the next input or timer, DispatchMessage,
+// registered messages, timers and the message-filter hook.  Input events
+// are turned into messages by input.cpp (keys by keyboard.cpp, which
+// also has TranslateMessage).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -42,7 +43,7 @@ void PurgeMessagesOf(HWND window) {
     std::erase_if(s.input, [&](const QueuedInput& q) { return q.msg.hwnd == window; });
 }
 
-// An event read ahead (while looking for a key's character) comes first.
+// An event read ahead (while seeing where the focus went) comes first.
 static bool PollEvent(backend::Event* event) {
     State& s = Layer();
     if (!s.lookahead.empty()) {
@@ -210,43 +211,6 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
     if (window && !Find(window)) return FALSE;
     return TakeMessage(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0) ? TRUE
                                                                                    : FALSE;
-}
-
-BOOL TranslateMessage(const MSG* msg) {
-    State& s = Layer();
-    if (!msg) return FALSE;
-    if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
-    const MSG& last = s.lastKey.msg;
-    bool same = last.hwnd == msg->hwnd && last.message == msg->message &&
-                last.wParam == msg->wParam && last.lParam == msg->lParam &&
-                last.time == msg->time;
-    bool alt = (msg->lParam & (LPARAM(1) << 29)) != 0;
-    char ch = 0;
-    bool have = false;
-    if (same && s.lastKey.hasChar) {
-        ch = s.lastKey.ch;
-        have = true;
-    } else {
-        switch (msg->wParam) {
-        case VK_RETURN: ch = '\r'; have = true; break;
-        case VK_BACK: ch = 8; have = true; break;
-        case VK_TAB: ch = 9; have = true; break;
-        case VK_ESCAPE: ch = 27; have = true; break;
-        default:
-            // Displays give no text for Alt+letter; the mnemonic still needs
-            // its character.
-            if (alt && ((msg->wParam >= 'A' && msg->wParam <= 'Z') ||
-                        (msg->wParam >= '0' && msg->wParam <= '9'))) {
-                ch = char(msg->wParam);
-                if (ch >= 'A' && ch <= 'Z' && !s.keyDown[VK_SHIFT]) ch = char(ch - 'A' + 'a');
-                have = true;
-            }
-        }
-    }
-    if (have)
-        PostMessage(msg->hwnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(uint8_t(ch)), msg->lParam);
-    return TRUE;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {

@@ -83,8 +83,10 @@ struct Window {
 
 struct QueuedInput {
     MSG msg;
-    char ch = 0;  // the character the key produced (from the following text event)
-    bool hasChar = false;
+    // A key press's character message (WM_CHAR or WM_SYSCHAR, 0 for none)
+    // and its character, for TranslateMessage to post.
+    UINT charMessage = 0;
+    char ch = 0;
 };
 
 struct Timer {
@@ -116,7 +118,7 @@ struct State {
     bool quitPending = false;  // WM_QUIT comes once the posted and input messages are out
     int quitCode = 0;
     std::deque<QueuedInput> input;
-    std::deque<backend::Event> lookahead;  // events read ahead while pairing keys with text
+    std::deque<backend::Event> lookahead;  // events read ahead while following the focus
     QueuedInput lastKey;                   // the key message last taken off the queue
     DWORD messageTime = 0;
     POINT messagePos = {0, 0};
@@ -319,6 +321,11 @@ MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PurgeMessagesOf(HWND window);
 void HandleEvent(const backend::Event& event);
 void ResetInput();
+// A key event (down true for a press) and text typed with no key of its
+// own, as the key and character messages of the window that gets keys
+// (keyboard.cpp).
+void OnKey(const backend::Event& event, bool down);
+void OnText(const backend::Event& event);
 void MouseMovedTo(int x, int y, bool fromBackend);
 bool SetCursorVisible();
 

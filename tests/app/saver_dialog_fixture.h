@@ -60,7 +60,6 @@ public:
         if (modifiers & kShift) key(backend::EventKind::KeyDown, VK_SHIFT);
         if (modifiers & kCtrl) key(backend::EventKind::KeyDown, VK_CONTROL);
         if (modifiers & kAlt) key(backend::EventKind::KeyDown, VK_MENU);
-        key(backend::EventKind::KeyDown, vk);
         char typed = 0;
         if (!(modifiers & (kCtrl | kAlt))) {
             if (vk >= 'A' && vk <= 'Z') typed = (modifiers & kShift) ? char(vk) : char(vk - 'A' + 'a');
@@ -71,12 +70,8 @@ public:
             else if (vk == VK_TAB) typed = '\t';
             else if (vk == VK_BACK) typed = 0x08;
         }
-        if (typed) {
-            backend::Event t;
-            t.kind = backend::EventKind::Text;
-            t.text = typed;
-            events.push_back(t);
-        }
+        key(backend::EventKind::KeyDown, vk);
+        events.back().text = typed;
         key(backend::EventKind::KeyUp, vk);
         if (modifiers & kAlt) key(backend::EventKind::KeyUp, VK_MENU);
         if (modifiers & kCtrl) key(backend::EventKind::KeyUp, VK_CONTROL);
@@ -94,14 +89,13 @@ public:
             else if (ch == ' ') vk = VK_SPACE;
             else if (ch == '.') vk = 0xBE;
             else if (ch == '-') vk = 0xBD;
-            backend::Event down, typed, up;
+            backend::Event down, up;
             down.kind = backend::EventKind::KeyDown;
             down.vk = vk;
-            typed.kind = backend::EventKind::Text;
-            typed.text = ch;
+            down.text = ch;
             up.kind = backend::EventKind::KeyUp;
             up.vk = vk;
-            steps.push_back({{down, typed, up}, nullptr});
+            steps.push_back({{down, up}, nullptr});
         }
     }
     // A left click in the middle of a control of the active dialog.

@@ -95,15 +95,10 @@ protected:
         backend::Event e;
         e.kind = kind;
         e.vk = vk;
+        e.text = text;
         e.x = x;
         e.y = y;
         headless::InjectEvent(e);
-        if (text) {
-            backend::Event t;
-            t.kind = backend::EventKind::Text;
-            t.text = text;
-            headless::InjectEvent(t);
-        }
     }
     // Delivers everything queued, painting included, without moving the clock.
     static void Pump() { headless::RunFor(0); }

@@ -63,14 +63,10 @@ protected:
         }
         e.kind = backend::EventKind::KeyDown;
         e.vk = vk;
+        if (!alt && vk >= 'A' && vk <= 'Z') e.text = char(vk - 'A' + 'a');
         headless::InjectEvent(e);
-        if (!alt && vk >= 'A' && vk <= 'Z') {
-            backend::Event t;
-            t.kind = backend::EventKind::Text;
-            t.text = char(vk - 'A' + 'a');
-            headless::InjectEvent(t);
-        }
         e.kind = backend::EventKind::KeyUp;
+        e.text = 0;
         headless::InjectEvent(e);
         if (alt) {
             e.vk = VK_MENU;

@@ -19,7 +19,7 @@ TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirCharacters) {
     SetFocus(child);
     struct Case {
         int vk;
-        char text;  // the backend's text event after the key, 0 for none
+        char text;  // the character the key event carries, 0 for none
         int expected;  // the WM_CHAR, -1 for none
     };
     const Case cases[] = {
@@ -69,6 +69,41 @@ TEST_F(InputTest, KeysGoToTheFocusWindowWithTheirCharacters) {
     Key(EventKind::KeyDown, 'C');
     Pump();
     EXPECT_TRUE(Take(WM_KEYDOWN).empty());
+}
+
+// A press that types two characters carries the first; the second follows
+// it as text of its own, and text with no key at all still arrives, a
+// system character while Alt is held.
+TEST_F(InputTest, TextBesideTheKeyComesInOrder) {
+    HWND w = Popup(0, 0, 20, 20);
+    ASSERT_EQ(GetFocus(), w);
+    g_log.clear();
+    Key(EventKind::KeyDown, 0xDE, '\xB4');
+    backend::Event second;
+    second.kind = EventKind::Text;
+    second.text = 'e';
+    headless::InjectEvent(second);
+    Key(EventKind::KeyUp, 0xDE);
+    headless::InjectEvent(second);
+    Key(EventKind::KeyDown, VK_MENU);
+    headless::InjectEvent(second);
+    Key(EventKind::KeyUp, VK_MENU);
+    Pump();
+    std::vector<Logged> keys;
+    for (const Logged& l : g_log)
+        if (l.message >= WM_KEYDOWN && l.message <= WM_SYSCHAR) keys.push_back(l);
+    struct Want {
+        UINT message;
+        WPARAM wParam;
+    };
+    const Want wanted[] = {{WM_KEYDOWN, 0xDE},   {WM_CHAR, 0xB4},     {WM_CHAR, 'e'},
+                           {WM_KEYUP, 0xDE},     {WM_CHAR, 'e'},      {WM_SYSKEYDOWN, VK_MENU},
+                           {WM_SYSCHAR, 'e'},    {WM_SYSKEYUP, VK_MENU}};
+    ASSERT_EQ(keys.size(), std::size(wanted));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].message, wanted[i].message) << i;
+        EXPECT_EQ(keys[i].wParam, wanted[i].wParam) << i;
+    }
 }
 
 TEST_F(InputTest, AltMakesSystemKeysAndAltF4Closes) {

@@ -488,13 +488,32 @@ void WindowOrigin(SDL_Window* window, int* x, int* y) {
     *y -= g.bounds.y;
 }
 
-// A typed character, for the caller to take after the event in hand.
+// A character typed with no key press of its own, for the caller to take
+// after the event in hand.
 void QueueText(char c, backend::SurfaceId surface) {
     backend::Event text;
     text.kind = backend::EventKind::Text;
     text.surface = surface;
     text.text = c;
     g.pending.push_back(text);
+}
+
+// SDL tells the text a key press types as an event of its own, right
+// behind the key's: the key event takes its first character, and any
+// others follow it.  Text that comes later (an input method's) arrives by
+// itself.
+void TakeTypedText(backend::Event* key) {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+        next.type != SDL_TEXTINPUT)
+        return;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    if (!TypesText(g.keyModifiers)) return;
+    const std::string text = platform::Utf8ToWindows1252(next.text.text);
+    if (text.empty()) return;
+    key->text = text[0];
+    const backend::SurfaceId surface = SurfaceOfWindowId(next.text.windowID);
+    for (size_t i = 1; i < text.size(); ++i) QueueText(text[i], surface);
 }
 
 // Fills event from an SDL event, or queues events for the caller to take;
@@ -511,9 +530,9 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
             out->repeat = in.key.repeat != 0;
             g.keyModifiers = key.mod;
             if (in.type == SDL_KEYDOWN) {
-                // SDL's text input leaves out the characters of these keys;
-                // Windows types them after the key-down.
-                if (char c = ControlCharacter(key.scancode, key.mod)) QueueText(c, out->surface);
+                // SDL's text input leaves out the characters of these keys.
+                out->text = ControlCharacter(key.scancode, key.mod);
+                if (!out->text) TakeTypedText(out);
             }
             return true;
         }
@@ -610,6 +629,7 @@ bool Translate(const SDL_Event& in, backend::Event* out) {
                 if (sdlKnows) return false;
                 out->kind = EventKind::KeyDown;
                 out->repeat = !g.unknownKeysDown.insert(keycode).second;
+                TakeTypedText(out);
             } else {
                 if (!g.unknownKeysDown.erase(keycode)) return false;
                 out->kind = EventKind::KeyUp;

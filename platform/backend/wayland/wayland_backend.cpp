@@ -562,11 +562,11 @@ void KeyEvents(xkb_keycode_t keycode, bool down, bool repeat) {
     event.surface = g.keyFocus;
     event.vk = waylandkeys::VirtualKey(g.keys, keycode);
     event.repeat = repeat;
-    g.pending.push_back(event);
-    if (!down) return;
     char text[8];
-    const int n = waylandkeys::TypedText(g.keys, keycode, text, int(sizeof text));
-    for (int i = 0; i < n; ++i) {
+    const int n = down ? waylandkeys::TypedText(g.keys, keycode, text, int(sizeof text)) : 0;
+    if (n > 0) event.text = text[0];
+    g.pending.push_back(event);
+    for (int i = 1; i < n; ++i) {
         backend::Event typed;
         typed.kind = backend::EventKind::Text;
         typed.surface = g.keyFocus;

@@ -917,10 +917,11 @@ void Translate(XEvent& in) {
         if (in.type == KeyPress) {
             event.kind = EventKind::KeyDown;
             event.repeat = !g.keysDown.insert(in.xkey.keycode).second;
-            g.pending.push_back(event);
             char text[16];
             int n = x11input::TypedText(&in.xkey, text, int(sizeof text));
-            for (int i = 0; i < n; ++i) {
+            if (n > 0) event.text = text[0];
+            g.pending.push_back(event);
+            for (int i = 1; i < n; ++i) {
                 backend::Event typed;
                 typed.kind = EventKind::Text;
                 typed.surface = event.surface;

@@ -18,7 +18,7 @@ constexpr int kUnknownVk = 0xFF;
 int VirtualKey(XKeyEvent* event);
 
 // The characters a key press types, in Windows-1252, into out (at most
-// size); returns how many.  The caller queues them behind the key-down.
+// size); returns how many.  The key-down carries the first.
 int TypedText(XKeyEvent* event, char* out, int size);
 
 }  // namespace x11input
