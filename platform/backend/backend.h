@@ -66,9 +66,9 @@ struct Event {
     int vk = 0;
     bool repeat = false;
     // The character in Windows-1252, as typed (Shift, Caps Lock and AltGr
-    // applied); 0 when a key press types none.  A press that
-    // types more than one character carries the first; the others follow
-    // it as Text events.
+    // applied); 0 when a key press types none.  A press that types more
+    // than one character carries the first; the others follow it as Text
+    // events.
     char text = 0;
     int x = 0, y = 0;
     int button = 0;
