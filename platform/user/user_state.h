@@ -327,6 +327,7 @@ void ResetInput();
 void OnKey(const backend::Event& event, bool down);
 void OnText(const backend::Event& event);
 void MouseMovedTo(int x, int y, bool fromBackend);
+// Shows or hides the cursor as its shape and show count say (cursor.cpp).
 bool SetCursorVisible();
 
 // --- timers -------------------------------------------------------------
