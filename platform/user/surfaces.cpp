@@ -194,13 +194,13 @@ static void PresentWindow(Window* w) {
     if (!w->backing || !gdi::BitmapPixels(w->backing, &px)) return;
     Box area = Intersect(PresentedArea(w), SizeBox(px.width, px.height));
     if (area.Empty()) return;
-    std::vector<backend::Rect> rects;
+    std::vector<Box> rects;
     if (!w->surfaceShown) {
-        rects.push_back({0, 0, area.Width(), area.Height()});
+        rects.push_back(SizeBox(area.Width(), area.Height()));
     } else {
         for (const Box& d : w->surfaceDirty) {
             Box part = Offset(Intersect(d, area), -area.left, -area.top);
-            if (!part.Empty()) rects.push_back({part.left, part.top, part.right, part.bottom});
+            if (!part.Empty()) rects.push_back(part);
         }
     }
     w->surfaceDirty.clear();
@@ -236,13 +236,10 @@ void PresentSurfaces() {
         return;
     }
     if (s.fullScreenSurface && !s.toPresent.empty()) {
-        std::vector<backend::Rect> rects;
-        rects.reserve(s.toPresent.size());
-        for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
         int stride = 0;
         if (const uint32_t* pixels = FullScreenPixels(&stride))
-            s.backend->present(s.fullScreenSurface, pixels, stride, rects.data(),
-                               int(rects.size()));
+            s.backend->present(s.fullScreenSurface, pixels, stride, s.toPresent.data(),
+                               int(s.toPresent.size()));
     }
     s.toPresent.clear();
     // Bottom up, so that a backend that lays surfaces out shows them in order.

@@ -128,7 +128,7 @@ bool FetchPixels(Surface& s) {
 
 // Copies part of the layer's pixels into the window surface, clipped to
 // both; false (and nothing copied) when nothing of it is left.
-bool CopyToSurface(Surface& s, const uint32_t* pixels, int stride, const backend::Rect& rect,
+bool CopyToSurface(Surface& s, const uint32_t* pixels, int stride, const platform::Box& rect,
                    SDL_Rect* copied) {
     SDL_Surface* target = s.pixels;
     const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
@@ -206,7 +206,7 @@ void PresentWhole(Surface& s, const uint32_t* pixels, int stride) {
     if (s.pixels->w > s.width || s.pixels->h > s.height)
         SDL_FillRect(s.pixels, nullptr, SDL_MapRGB(s.pixels->format, 0, 0, 0));
     SDL_Rect copied;
-    CopyToSurface(s, pixels, stride, backend::Rect{0, 0, s.width, s.height}, &copied);
+    CopyToSurface(s, pixels, stride, platform::Box{0, 0, s.width, s.height}, &copied);
     if (lock) SDL_UnlockSurface(s.pixels);
     SDL_UpdateWindowSurface(s.window);
 }
@@ -415,7 +415,7 @@ void RaiseSurface(backend::SurfaceId id) {
     }
 }
 
-void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const platform::Box* rects,
              int count) {
     Surface* s = Find(id);
     if (!g.open || g.dead || !s || s->failed || !pixels) return;
