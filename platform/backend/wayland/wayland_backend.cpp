@@ -30,6 +30,7 @@
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "platform/backend/monitors.h"
+#include "platform/common/report_once.h"
 #include "platform/backend/wayland/wayland_clipboard.h"
 #include "platform/backend/wayland/wayland_keys.h"
 #include "platform/backend/wayland/wayland_shm.h"
@@ -514,9 +515,8 @@ void KeyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t s
                                                     XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (!keymap) {
-        static bool told = false;
-        if (!told) Log("cannot read the keyboard's keymap", "keys are not understood");
-        told = true;
+        if (platform::FirstTime("wayland:keymap"))
+            Log("cannot read the keyboard's keymap", "keys are not understood");
         return;
     }
     xkb_state* state = xkb_state_new(keymap);
@@ -910,9 +910,8 @@ void Put(Surface& s, const uint32_t* pixels, int stride, const platform::Box* re
             for (int i = 0; i < count; ++i) b.missing.push_back(rects[i]);
     waylandshm::Buffer* b = FreeBuffer(s);
     if (!b) {
-        static bool told = false;
-        if (!told) Log("cannot show a window", "no shared memory for its pixels");
-        told = true;
+        if (platform::FirstTime("wayland:buffer"))
+            Log("cannot show a window", "no shared memory for its pixels");
         return;
     }
     for (const platform::Box& r : b->missing) waylandshm::Copy(b, pixels, stride, r);

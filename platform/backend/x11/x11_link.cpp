@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+
+#include "platform/common/report_once.h"
 
 // Last: for _XSend, which extension libraries use to send what Xlib
 // buffers.  The header defines min and max as macros.
@@ -31,9 +34,7 @@ bool g_report = false;
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
     g_lastError = error->error_code;
-    static bool reported[256] = {};
-    if (g_report && !reported[error->error_code]) {
-        reported[error->error_code] = true;
+    if (g_report && platform::FirstTime("x11:error:" + std::to_string(error->error_code))) {
         char text[128] = "";
         XGetErrorText(display, error->error_code, text, sizeof text);
         fprintf(stderr, "kelvora: X request %u failed: %s (ignored)\n",
