@@ -326,10 +326,28 @@ bool InputHeld(backend::SurfaceId id) {
 }
 
 const backend::Backend kBackend = {
-    "headless",    false,         Open,       GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,   SetTitle,      RaiseSurface, Present,    NowMs,         CalendarTime,
-    WaitEvent,     SetCursorPos,  ShowCursor, SetClipboard, GetClipboard,  DisplayDpi,
-    Close,         GrabInput,     nullptr,      InputHeld,
+    .name = "headless",
+    .nativeFrames = false,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = GrabInput,
+    .surface_memory = nullptr,
+    .input_held = InputHeld,
 };
 
 }  // namespace

@@ -724,11 +724,28 @@ void GrabInput(backend::SurfaceId id, bool grab) {
 }
 
 const backend::Backend kBackend = {
-    "sdl",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
-    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,    nullptr,
-    nullptr,  // SDL does not say whether its grab was refused
+    .name = "sdl",
+    .nativeFrames = true,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = GrabInput,
+    .surface_memory = nullptr,
+    .input_held = nullptr,  // SDL does not say whether its grab was refused
 };
 
 }  // namespace

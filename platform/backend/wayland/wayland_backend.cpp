@@ -1351,31 +1351,32 @@ void Close() {
 }  // namespace
 
 const backend::Backend* WaylandBackend() {
-    g_table = backend::Backend{};
-    g_table.name = "wayland";
-    g_table.nativeFrames = false;  // Open tells
-    g_table.open = Open;
-    g_table.grab_desktop = GrabDesktop;
-    g_table.create_surface = CreateSurface;
-    g_table.destroy_surface = DestroySurface;
-    g_table.move_surface = MoveSurface;
-    g_table.set_title = SetTitle;
-    g_table.raise_surface = RaiseSurface;
-    g_table.present = Present;
-    g_table.now_ms = NowMs;
-    g_table.calendar_time = CalendarTime;
-    g_table.wait_event = WaitEvent;
-    // No client may move the pointer on Wayland.
-    g_table.set_cursor_pos = nullptr;
-    g_table.show_cursor = ShowCursor;
-    g_table.set_clipboard = SetClipboard;
-    g_table.get_clipboard = GetClipboard;
-    g_table.display_dpi = DisplayDpi;
-    g_table.close = Close;
-    // The layer surface holds the keyboard itself; no client can hold the
-    // pointer.
-    g_table.grab_input = nullptr;
-    g_table.surface_memory = nullptr;
+    g_table = backend::Backend{
+        .name = "wayland",
+        .nativeFrames = false,  // Open tells
+        .open = Open,
+        .grab_desktop = GrabDesktop,
+        .create_surface = CreateSurface,
+        .destroy_surface = DestroySurface,
+        .move_surface = MoveSurface,
+        .set_title = SetTitle,
+        .raise_surface = RaiseSurface,
+        .present = Present,
+        .now_ms = NowMs,
+        .calendar_time = CalendarTime,
+        .wait_event = WaitEvent,
+        // No client may move the pointer on Wayland.
+        .set_cursor_pos = nullptr,
+        .show_cursor = ShowCursor,
+        .set_clipboard = SetClipboard,
+        .get_clipboard = GetClipboard,
+        .display_dpi = DisplayDpi,
+        .close = Close,
+        // The layer surface holds the keyboard itself; no client can hold
+        // the pointer.
+        .grab_input = nullptr,
+        .surface_memory = nullptr,
+    };
     return &g_table;
 }
 

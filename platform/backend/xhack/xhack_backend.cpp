@@ -447,11 +447,29 @@ void Close() {
 }
 
 const backend::Backend kBackend = {
-    "xhack",      false,        Open,         GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
-    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        nullptr,  // the daemon holds the input and does the locking
-    SurfaceMemory, nullptr,      [] { return g.windowMissing; },
+    .name = "xhack",
+    .nativeFrames = false,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = nullptr,  // the daemon holds the input and does the locking
+    .surface_memory = SurfaceMemory,
+    .input_held = nullptr,
+    .display_opened = [] { return g.windowMissing; },
 };
 
 }  // namespace
