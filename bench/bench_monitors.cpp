@@ -27,7 +27,7 @@ struct Pictures {
     }
 };
 
-void Compose(benchmark::State& state, backend::Rect rect) {
+void Compose(benchmark::State& state, platform::Box rect) {
     Pictures p;
     for (auto _ : state) {
         monitors::ComposeCopy(p.frame.data(), kWidth, p.desktop.data(), kWidth, kHeight,
@@ -41,12 +41,12 @@ void Compose(benchmark::State& state, backend::Rect rect) {
 
 void BM_ComposeCopyDroppingBall(benchmark::State& state) {
     // A 50-pixel ball that fell a few pixels: its old and new squares.
-    Compose(state, backend::Rect{700, 300, 751, 357});
+    Compose(state, platform::Box{700, 300, 751, 357});
 }
 BENCHMARK(BM_ComposeCopyDroppingBall);
 
 void BM_ComposeCopyWholeMonitor(benchmark::State& state) {
-    Compose(state, backend::Rect{0, 0, kWidth, kHeight});
+    Compose(state, platform::Box{0, 0, kWidth, kHeight});
 }
 BENCHMARK(BM_ComposeCopyWholeMonitor)->Unit(benchmark::kMillisecond);
 

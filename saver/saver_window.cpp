@@ -11,6 +11,7 @@
 #include "saver/drop.h"
 #include "saver/paint.h"
 #include "saver/stored_lines.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 #include "saverbase/saver_base.h"
 
@@ -198,7 +199,7 @@ static void OnEraseBackground(HWND window, HDC dc) {
 void StoreTotal() {
     char text[TOTAL_TEXT_SIZE] = "";
     if (SaverState != JackpotFlash) snprintf(text, sizeof text, "%f", Settings.TotaliserCount);
-    WritePrivateProfileString(SectionName, "TotaliserCount", text, IniFileName);
+    WritePrivateProfileString(SectionName, TotaliserCountKey, text, IniFileName);
 }
 
 static void OnDestroy(HWND window) {

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "saver/ball_table.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 
 static const int64_t OneWeek = 604800;
@@ -30,9 +31,8 @@ int16_t ReadStoredLines() {
     int16_t incomplete = 0;
     int16_t lines = LinesInUse();
     for (int16_t i = 0; i < lines && incomplete == 0; i++) {
-        char key[16], text[100];
-        snprintf(key, sizeof key, "Line%d", i);
-        GetPrivateProfileString(SectionName, key, "", text, sizeof text, IniFileName);
+        char text[100];
+        GetPrivateProfileString(SectionName, LineKeys[i], "", text, sizeof text, IniFileName);
         int n[MAX_BALLS];
         int count = sscanf(text, "%d %d %d %d %d %d %d %d %d %d", &n[0], &n[1], &n[2], &n[3],
                            &n[4], &n[5], &n[6], &n[7], &n[8], &n[9]);
@@ -69,8 +69,8 @@ struct RenewalGroup {
     char lines[MAX_LINES][64];
 };
 
-static const char* const RenewalKeys[] = {"DrawDate", "DrawTime", "Line0", "Line1",
-                                          "Line2",    "Line3",    "Line4"};
+static const char* const RenewalKeys[] = {DrawDateKey, DrawTimeKey, LineKeys[0], LineKeys[1],
+                                          LineKeys[2], LineKeys[3], LineKeys[4]};
 
 void StoreDrawStamp() {
     int64_t now = GetCalendarTime();

@@ -7,6 +7,7 @@
 
 #include "resources/resources.h"
 #include "settings/dialogs.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 #include "saverbase/password.h"
 #include "saverbase/saver_base.h"
@@ -142,17 +143,17 @@ static BOOL SaveConfiguration(HWND dialog) {
     Settings.PWProtected = Checked(dialog, IDC_PWPROTECTED);
     WriteIntSetting(SectionName, PWProtectedKey, Settings.PWProtected);
     Settings.Clear = Checked(dialog, IDC_CLEAR);
-    WriteIntSetting(SectionName, "Clear", Settings.Clear);
+    WriteIntSetting(SectionName, ClearKey, Settings.Clear);
     Settings.Totaliser = Checked(dialog, IDC_TOTALISER);
-    WriteIntSetting(SectionName, "Totaliser", Settings.Totaliser);
+    WriteIntSetting(SectionName, TotaliserKey, Settings.Totaliser);
     Settings.FootPrints = Checked(dialog, IDC_FOOTPRINTS);
-    WriteIntSetting(SectionName, "FootPrints", Settings.FootPrints);
+    WriteIntSetting(SectionName, FootPrintsKey, Settings.FootPrints);
     Settings.DisplayRandom = Checked(dialog, IDC_RANDOM);
-    WriteIntSetting(SectionName, "DisplayRandom", Settings.DisplayRandom);
+    WriteIntSetting(SectionName, DisplayRandomKey, Settings.DisplayRandom);
     Settings.Dropper = Checked(dialog, IDC_DROPPER);
-    WriteIntSetting(SectionName, "Dropper", Settings.Dropper);
+    WriteIntSetting(SectionName, DropperKey, Settings.Dropper);
     Settings.Generation = Checked(dialog, IDC_RUNTIME) ? 0 : Checked(dialog, IDC_DAILY) ? 1 : 2;
-    WriteIntSetting(SectionName, "Generation", Settings.Generation);
+    WriteIntSetting(SectionName, GenerationKey, Settings.Generation);
 
     LRESULT balls = SendDlgItemMessage(dialog, IDC_BALLS, CB_GETCURSEL, 0, 0);
     if (balls == CB_ERR) {
@@ -160,7 +161,7 @@ static BOOL SaveConfiguration(HWND dialog) {
         return TRUE;
     }
     Settings.Balls = (int16_t)(balls + 1);
-    WriteIntSetting(SectionName, "Balls", Settings.Balls);
+    WriteIntSetting(SectionName, BallsKey, Settings.Balls);
 
     LRESULT lines = SendDlgItemMessage(dialog, IDC_LINES, CB_GETCURSEL, 0, 0);
     if (lines == CB_ERR) {
@@ -168,25 +169,25 @@ static BOOL SaveConfiguration(HWND dialog) {
         return TRUE;
     }
     Settings.Lines = (int16_t)(lines + 1);
-    WriteIntSetting(SectionName, "Lines", Settings.Lines);
+    WriteIntSetting(SectionName, LinesKey, Settings.Lines);
 
     Settings.BallSize = Checked(dialog, IDC_SMALL) ? 0 : Checked(dialog, IDC_MEDIUM) ? 1 : 2;
     Settings.BallPixels = BallPixelsFor(Settings.BallSize);
-    WriteIntSetting(SectionName, "BallSize", Settings.BallSize);
+    WriteIntSetting(SectionName, BallSizeKey, Settings.BallSize);
 
     Settings.TotaliserCost = PendingTotaliserCost;
     Settings.TotaliserReset = PendingTotaliserReset;
     Settings.DisplayDraw = PendingDisplayDraw;
     strcpy(Settings.TotaliserPrefix, PendingTotaliserPrefix);
 
-    WritePrivateProfileString(SectionName, "TotaliserPrefix", Settings.TotaliserPrefix,
+    WritePrivateProfileString(SectionName, TotaliserPrefixKey, Settings.TotaliserPrefix,
                               IniFileName);
     // Wide enough for the largest single-precision value in "%3.2f".
     char cost[64];
     snprintf(cost, sizeof cost, "%3.2f", (double)Settings.TotaliserCost);
-    WritePrivateProfileString(SectionName, "TotaliserCost", cost, IniFileName);
-    WriteIntSetting(SectionName, "TotaliserReset", Settings.TotaliserReset);
-    WriteIntSetting(SectionName, "DisplayDraw", Settings.DisplayDraw);
+    WritePrivateProfileString(SectionName, TotaliserCostKey, cost, IniFileName);
+    WriteIntSetting(SectionName, TotaliserResetKey, Settings.TotaliserReset);
+    WriteIntSetting(SectionName, DisplayDrawKey, Settings.DisplayDraw);
 
     EndDialog(dialog, 1);
     return TRUE;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 
 namespace {
@@ -22,19 +23,19 @@ struct OverridableKey {
 // Every key the configuration dialog writes, but the password key: a run's
 // protection is the user's choice in the dialog, not the caller's.
 const OverridableKey kKeys[] = {
-    {"Lines", Form::Integer, &SaverSettings::Lines},
-    {"Balls", Form::Integer, &SaverSettings::Balls},
-    {"Generation", Form::Integer, &SaverSettings::Generation},
-    {"Clear", Form::Integer, &SaverSettings::Clear},
-    {"FootPrints", Form::Integer, &SaverSettings::FootPrints},
-    {"DisplayRandom", Form::Integer, &SaverSettings::DisplayRandom},
-    {"Dropper", Form::Integer, &SaverSettings::Dropper},
-    {"BallSize", Form::Integer, &SaverSettings::BallSize},
-    {"Totaliser", Form::Integer, &SaverSettings::Totaliser},
-    {"TotaliserCost", Form::Cost, nullptr},
-    {"TotaliserReset", Form::Integer, &SaverSettings::TotaliserReset},
-    {"DisplayDraw", Form::Integer, &SaverSettings::DisplayDraw},
-    {"TotaliserPrefix", Form::Prefix, nullptr},
+    {LinesKey, Form::Integer, &SaverSettings::Lines},
+    {BallsKey, Form::Integer, &SaverSettings::Balls},
+    {GenerationKey, Form::Integer, &SaverSettings::Generation},
+    {ClearKey, Form::Integer, &SaverSettings::Clear},
+    {FootPrintsKey, Form::Integer, &SaverSettings::FootPrints},
+    {DisplayRandomKey, Form::Integer, &SaverSettings::DisplayRandom},
+    {DropperKey, Form::Integer, &SaverSettings::Dropper},
+    {BallSizeKey, Form::Integer, &SaverSettings::BallSize},
+    {TotaliserKey, Form::Integer, &SaverSettings::Totaliser},
+    {TotaliserCostKey, Form::Cost, nullptr},
+    {TotaliserResetKey, Form::Integer, &SaverSettings::TotaliserReset},
+    {DisplayDrawKey, Form::Integer, &SaverSettings::DisplayDraw},
+    {TotaliserPrefixKey, Form::Prefix, nullptr},
 };
 constexpr int kKeyCount = int(sizeof kKeys / sizeof kKeys[0]);
 

@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 #include "saverbase/password.h"
 #include "saverbase/saver_base.h"
+#include "settings/keys.h"
 #include "settings/overrides.h"
 
 SaverSettings Settings;
@@ -52,23 +53,23 @@ void LoadSettings() {
     char text[100];
 
     Settings.PWProtected = ReadInt(PWProtectedKey, 0);
-    Settings.Lines = ReadInt("Lines", 1);
-    Settings.Balls = ReadInt("Balls", 6);
-    Settings.Generation = ReadInt("Generation", 0);
-    Settings.Clear = ReadInt("Clear", 0);
-    Settings.FootPrints = ReadInt("FootPrints", 0);
-    Settings.DisplayRandom = ReadInt("DisplayRandom", 1);
-    Settings.Dropper = ReadInt("Dropper", 1);
-    Settings.BallSize = ReadInt("BallSize", 1);
+    Settings.Lines = ReadInt(LinesKey, 1);
+    Settings.Balls = ReadInt(BallsKey, 6);
+    Settings.Generation = ReadInt(GenerationKey, 0);
+    Settings.Clear = ReadInt(ClearKey, 0);
+    Settings.FootPrints = ReadInt(FootPrintsKey, 0);
+    Settings.DisplayRandom = ReadInt(DisplayRandomKey, 1);
+    Settings.Dropper = ReadInt(DropperKey, 1);
+    Settings.BallSize = ReadInt(BallSizeKey, 1);
     Settings.BallPixels = BallPixelsFor(Settings.BallSize);
 
-    if (GetPrivateProfileString(SectionName, "DrawDate", "020372", Settings.DrawDate,
+    if (GetPrivateProfileString(SectionName, DrawDateKey, "020372", Settings.DrawDate,
                                 sizeof Settings.DrawDate, IniFileName) != 6)
         strcpy(Settings.DrawDate, "020372");
-    GetPrivateProfileString(SectionName, "DrawTime", "0", Settings.DrawTime,
+    GetPrivateProfileString(SectionName, DrawTimeKey, "0", Settings.DrawTime,
                             sizeof Settings.DrawTime, IniFileName);
 
-    Settings.Totaliser = ReadInt("Totaliser", 0);
+    Settings.Totaliser = ReadInt(TotaliserKey, 0);
 
     // The total is read back in double precision: it is written with six
     // decimals, and a single-precision read would round a large total away
@@ -76,22 +77,22 @@ void LoadSettings() {
     // It is read whole: cut to 99 characters, a total of 1e92 or more would
     // come back ten times smaller or worse.
     char total[TOTAL_TEXT_SIZE];
-    GetPrivateProfileString(SectionName, "TotaliserCount", "0.00", total, sizeof total,
+    GetPrivateProfileString(SectionName, TotaliserCountKey, "0.00", total, sizeof total,
                             IniFileName);
     Settings.TotaliserCount = 0;
     double count;
     if (sscanf(total, "%lf", &count) == 1 && std::isfinite(count)) Settings.TotaliserCount = count;
 
-    GetPrivateProfileString(SectionName, "TotaliserCost", "1.00", text, sizeof text,
+    GetPrivateProfileString(SectionName, TotaliserCostKey, "1.00", text, sizeof text,
                             IniFileName);
     Settings.TotaliserCost = 0;
     float cost;
     if (sscanf(text, "%f", &cost) == 1 && std::isfinite(cost)) Settings.TotaliserCost = cost;
 
-    Settings.TotaliserReset = ReadInt("TotaliserReset", 0);
-    Settings.DisplayDraw = ReadInt("DisplayDraw", 1);
+    Settings.TotaliserReset = ReadInt(TotaliserResetKey, 0);
+    Settings.DisplayDraw = ReadInt(DisplayDrawKey, 1);
 
-    GetPrivateProfileString(SectionName, "TotaliserPrefix", "\xA3", text, sizeof text,
+    GetPrivateProfileString(SectionName, TotaliserPrefixKey, "\xA3", text, sizeof text,
                             IniFileName);
     text[10] = '\0';
     strcpy(Settings.TotaliserPrefix, text);

@@ -9,18 +9,17 @@
 // them in; the layer makes the key message and the character message from
 // that one event.
 //
-// This header deliberately uses no platform types besides plain integers, so
-// that backends can include system headers (X11, SDL) without clashes.
+// This header deliberately uses no platform types besides plain integers and
+// the platform's rectangle (plain ints, no system header), so that backends
+// can include system headers (X11, SDL) without clashes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace backend {
+#include "platform/common/box.h"
 
-struct Rect {
-    int left, top, right, bottom;  // right and bottom exclusive
-};
+namespace backend {
 
 enum class EventKind {
     None,
@@ -99,8 +98,8 @@ struct Backend {
     // The surface's pixels changed inside rects (surface coordinates,
     // already clipped to it); pixels is the whole surface.  The first call
     // shows the surface.
-    void (*present)(SurfaceId surface, const uint32_t* pixels, int stride, const Rect* rects,
-                    int count);
+    void (*present)(SurfaceId surface, const uint32_t* pixels, int stride,
+                    const platform::Box* rects, int count);
     // Milliseconds of the backend's monotonic clock.
     uint64_t (*now_ms)();
     // Seconds since 1970.

@@ -6,35 +6,21 @@
 #include <cstddef>
 
 namespace monitors {
-namespace {
-
-bool HasArea(const backend::Rect& r) { return r.right > r.left && r.bottom > r.top; }
-
-bool Inside(const backend::Rect& inner, const backend::Rect& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-bool Same(const backend::Rect& a, const backend::Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-}  // namespace
 
 Arrangement Arrange(const std::vector<Monitor>& list) {
     Arrangement result;
     const Monitor* primary = nullptr;
     for (const Monitor& m : list) {
-        if (!HasArea(m.bounds)) continue;
+        if (m.bounds.Empty()) continue;
         if (!primary || (m.primary && !primary->primary)) primary = &m;
     }
     if (!primary) return result;
     result.found = true;
     result.primary = primary->bounds;
     for (const Monitor& m : list) {
-        if (&m == primary || !HasArea(m.bounds) || Inside(m.bounds, result.primary)) continue;
+        if (&m == primary || m.bounds.Empty() || result.primary.Covers(m.bounds)) continue;
         if (std::any_of(result.others.begin(), result.others.end(),
-                        [&](const backend::Rect& r) { return Same(r, m.bounds); }))
+                        [&](const platform::Box& r) { return r == m.bounds; }))
             continue;
         result.others.push_back(m.bounds);
     }
@@ -50,15 +36,14 @@ int Along(int at, int covered, int primary) {
 
 }  // namespace
 
-void PointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x, int* y) {
-    *x = Along(*x, covered.right - covered.left, primary.right - primary.left);
-    *y = Along(*y, covered.bottom - covered.top, primary.bottom - primary.top);
+void PointOnPrimary(const platform::Box& covered, const platform::Box& primary, int* x, int* y) {
+    *x = Along(*x, covered.Width(), primary.Width());
+    *y = Along(*y, covered.Height(), primary.Height());
 }
 
-bool DesktopPointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x,
+bool DesktopPointOnPrimary(const platform::Box& covered, const platform::Box& primary, int* x,
                            int* y) {
-    if (*x < covered.left || *x >= covered.right || *y < covered.top || *y >= covered.bottom)
-        return false;
+    if (!covered.Contains(*x, *y)) return false;
     *x -= covered.left;
     *y -= covered.top;
     PointOnPrimary(covered, primary, x, y);
@@ -86,7 +71,7 @@ void SelectRun(const uint32_t* __restrict frame, const uint32_t* __restrict desk
 
 void ComposeCopy(const uint32_t* frame, int frameStride, const uint32_t* frameDesktop,
                  int frameWidth, int frameHeight, const uint32_t* ownDesktop, uint32_t* out,
-                 int outStride, int outWidth, int outHeight, backend::Rect rect) {
+                 int outStride, int outWidth, int outHeight, platform::Box rect) {
     const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
     const int right = std::min(rect.right, outWidth), bottom = std::min(rect.bottom, outHeight);
     if (left >= right) return;

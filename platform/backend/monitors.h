@@ -13,14 +13,14 @@
 namespace monitors {
 
 struct Monitor {
-    backend::Rect bounds;  // desktop coordinates
+    platform::Box bounds;  // desktop coordinates
     bool primary = false;
 };
 
 struct Arrangement {
     bool found = false;            // false: no monitor with an area was listed
-    backend::Rect primary{};       // where the saver runs
-    std::vector<backend::Rect> others;  // what it covers
+    platform::Box primary{};       // where the saver runs
+    std::vector<platform::Box> others;  // what it covers
 };
 
 // The saver runs on the primary monitor, else on the first one listed;
@@ -35,11 +35,11 @@ Arrangement Arrange(const std::vector<Monitor>& list);
 // the primary's edges, so a monitor larger than the primary along an axis
 // is scaled down to it along that axis: every movement over it still moves
 // the saver's pointer.
-void PointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x, int* y);
+void PointOnPrimary(const platform::Box& covered, const platform::Box& primary, int* x, int* y);
 // The same for a point (x, y) of the desktop: true, and (x, y) turned into
 // the primary's coordinates, when the point lies on covered; else false and
 // (x, y) as they were.
-bool DesktopPointOnPrimary(const backend::Rect& covered, const backend::Rect& primary, int* x,
+bool DesktopPointOnPrimary(const platform::Box& covered, const platform::Box& primary, int* x,
                            int* y);
 
 // A copy's pixels inside rect (clipped to out, outWidth x outHeight): the
@@ -50,6 +50,6 @@ bool DesktopPointOnPrimary(const backend::Rect& covered, const backend::Rect& pr
 // the monitor keeps its own part of the desktop picture.
 void ComposeCopy(const uint32_t* frame, int frameStride, const uint32_t* frameDesktop,
                  int frameWidth, int frameHeight, const uint32_t* ownDesktop, uint32_t* out,
-                 int outStride, int outWidth, int outHeight, backend::Rect rect);
+                 int outStride, int outWidth, int outHeight, platform::Box rect);
 
 }  // namespace monitors

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/common/report_once.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/kernels.h"
 
@@ -101,8 +102,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         case SRCAND: r = Rop::And; break;
         case SRCPAINT: r = Rop::Or; break;
         default:
-            LogOnce("rop", "BitBlt: raster operations other than SRCCOPY, SRCAND and "
-                           "SRCPAINT are not supported");
+            platform::ReportOnce("gdi:rop",
+                                 "gdi: BitBlt: raster operations other than SRCCOPY, SRCAND "
+                                 "and SRCPAINT are not supported");
             return FALSE;
     }
     DC* d = FindDC(dest);

@@ -160,6 +160,5 @@ Font* FindFont(uintptr_t font);
 
 // Text (text.cpp): resolves the stock font the first time it is used.
 SizedFont* StockSystemFont();
-void LogOnce(const char* key, const char* message);
 
 }  // namespace gdi::detail

@@ -3,12 +3,10 @@
 // device contexts for the window layer, dirty rectangles and live counts.
 // Pixels are written elsewhere (blit.cpp, shapes.cpp, text.cpp); fonts are
 // resolved in text.cpp.
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <set>
-#include <string>
 
+#include "platform/common/report_once.h"
 #include "platform/gdi/gdi_state.h"
 
 namespace gdi::detail {
@@ -122,11 +120,6 @@ void Hold(uintptr_t object) {
     }
 }
 
-std::set<std::string>& Logged() {
-    static std::set<std::string> logged;
-    return logged;
-}
-
 }  // namespace
 
 Tables& Objects() {
@@ -136,10 +129,6 @@ Tables& Objects() {
         return t;
     }();
     return *tables;
-}
-
-void LogOnce(const char* key, const char* message) {
-    if (Logged().insert(key).second) std::fprintf(stderr, "gdi: %s\n", message);
 }
 
 DC* FindDC(HDC dc) { return Objects().dcs.Get(platform::FromHandle(dc)); }
@@ -393,11 +382,12 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
     if (style != PS_SOLID && style != PS_NULL) {
         // Dashed and other styles are not used by the application; drawing
         // them solid keeps the outline visible.
-        LogOnce("pen-style", "pen styles other than PS_SOLID and PS_NULL draw solid");
+        platform::ReportOnce("gdi:pen-style",
+                             "gdi: pen styles other than PS_SOLID and PS_NULL draw solid");
         style = PS_SOLID;
     }
     if (width > 1)
-        LogOnce("pen-width", "pens wider than 1 pixel draw 1 pixel wide");
+        platform::ReportOnce("gdi:pen-width", "gdi: pens wider than 1 pixel draw 1 pixel wide");
     auto p = std::make_unique<Pen>();
     p->style = style;
     p->colour = colour & 0x00FFFFFF;

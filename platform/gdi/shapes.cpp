@@ -12,6 +12,7 @@
 // A null pen leaves the outline pixels untouched; a null brush the fill.
 #include <vector>
 
+#include "platform/common/report_once.h"
 #include "platform/gdi/gdi_state.h"
 
 using namespace gdi;
@@ -77,7 +78,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     int w = right - left, h = bottom - top;
     if (w <= 0 || h <= 0 || (!p.outline && !p.fill)) return TRUE;
     if (w > kMaxExtent || h > kMaxExtent) {
-        LogOnce("ellipse-size", "Ellipse: rectangles beyond 32767 pixels draw nothing");
+        platform::ReportOnce("gdi:ellipse-size",
+                             "gdi: Ellipse: rectangles beyond 32767 pixels draw nothing");
         return TRUE;
     }
     Bitmap& b = *p.target.bitmap;

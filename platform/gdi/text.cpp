@@ -40,6 +40,7 @@
 #include <unordered_map>
 
 #include "platform/common/cp1252.h"
+#include "platform/common/report_once.h"
 #include "platform/gdi/gdi_state.h"
 
 using namespace gdi;
@@ -384,9 +385,10 @@ SizedFont* Request(const char* faceName, int height, bool bold, bool italic, boo
         }
         result = Sized(r, em, underline, strikeOut);
     } else {
-        std::string message = "no scalable face for \"" + std::string(faceName ? faceName : "") +
+        std::string message = "gdi: no scalable face for \"" +
+                              std::string(faceName ? faceName : "") +
                               "\" nor a known stand-in; CreateFont gives 0";
-        LogOnce(("face:" + name).c_str(), message.c_str());
+        platform::ReportOnce("gdi:face:" + name, message.c_str());
     }
     requests.emplace(key, result);
     return result;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/report_once.h"
 #include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user_seam.h"
@@ -73,9 +74,8 @@ static bool TakeDesktopPicture() {
         // The placeholder made at the start gives way to the whole picture.
         HBITMAP whole = gdi::CreateColourBitmap(s.width, s.height);
         if (!whole) {
-            static bool reported = false;
-            if (!reported) std::fprintf(stderr, "platform: no memory for the desktop picture\n");
-            reported = true;
+            platform::ReportOnce("user:desktop-memory",
+                                 "platform: no memory for the desktop picture");
             return false;
         }
         if (s.desktopBitmap) {

@@ -5,9 +5,9 @@
 // are turned into messages by input.cpp (keys by keyboard.cpp, which
 // also has TranslateMessage).
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "platform/common/report_once.h"
 #include "platform/user/user_seam.h"
 #include "platform/user/user_state.h"
 
@@ -179,9 +179,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         window = w->self;
     }
     if (s.posted.size() >= kQueueLimit) {
-        static bool reported = false;
-        if (!reported) std::fprintf(stderr, "platform: message queue full; posts are refused\n");
-        reported = true;
+        platform::ReportOnce("user:queue-full", "platform: message queue full; posts are refused");
         return FALSE;
     }
     s.posted.push_back(MakeMsg(window, message, wParam, lParam));

@@ -9,9 +9,9 @@
 // only and its caption is the surface's title.  Presentation sends only
 // the changed parts of each surface.
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/common/module.h"
+#include "platform/common/report_once.h"
 #include "platform/gdi/gdi_seam.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user_seam.h"
@@ -57,12 +57,6 @@ static const uint32_t* IconFor(const Window* w) {
     return nullptr;
 }
 
-static void ReportOnce(const char* what) {
-    static bool reported = false;
-    if (!reported) std::fprintf(stderr, "platform: %s\n", what);
-    reported = true;
-}
-
 void AttachSurface(Window* w) {
     State& s = Layer();
     if (!s.initialised || w->surface || w->composed || (w->style & WS_CHILD) || w->desktop) return;
@@ -76,7 +70,8 @@ void AttachSurface(Window* w) {
         spec.icon = IconFor(w);
         backend::SurfaceId id = b->create_surface(&spec);
         if (!id) {
-            ReportOnce("the display could not make the full-screen surface");
+            platform::ReportOnce("user:surface",
+                                 "platform: the display could not make the full-screen surface");
             return;
         }
         s.fullScreenSurface = id;
@@ -114,7 +109,8 @@ void AttachSurface(Window* w) {
     }
     w->surface = b->create_surface(&spec);
     if (!w->surface) {
-        ReportOnce("the display could not make a window");
+        // One report for a display that cannot make surfaces, whichever.
+        platform::ReportOnce("user:surface", "platform: the display could not make a window");
         return;
     }
     w->surfaceShown = false;
@@ -194,13 +190,13 @@ static void PresentWindow(Window* w) {
     if (!w->backing || !gdi::BitmapPixels(w->backing, &px)) return;
     Box area = Intersect(PresentedArea(w), SizeBox(px.width, px.height));
     if (area.Empty()) return;
-    std::vector<backend::Rect> rects;
+    std::vector<Box> rects;
     if (!w->surfaceShown) {
-        rects.push_back({0, 0, area.Width(), area.Height()});
+        rects.push_back(SizeBox(area.Width(), area.Height()));
     } else {
         for (const Box& d : w->surfaceDirty) {
             Box part = Offset(Intersect(d, area), -area.left, -area.top);
-            if (!part.Empty()) rects.push_back({part.left, part.top, part.right, part.bottom});
+            if (!part.Empty()) rects.push_back(part);
         }
     }
     w->surfaceDirty.clear();
@@ -236,13 +232,10 @@ void PresentSurfaces() {
         return;
     }
     if (s.fullScreenSurface && !s.toPresent.empty()) {
-        std::vector<backend::Rect> rects;
-        rects.reserve(s.toPresent.size());
-        for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
         int stride = 0;
         if (const uint32_t* pixels = FullScreenPixels(&stride))
-            s.backend->present(s.fullScreenSurface, pixels, stride, rects.data(),
-                               int(rects.size()));
+            s.backend->present(s.fullScreenSurface, pixels, stride, s.toPresent.data(),
+                               int(s.toPresent.size()));
     }
     s.toPresent.clear();
     // Bottom up, so that a backend that lays surfaces out shows them in order.

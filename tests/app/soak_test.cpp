@@ -1,5 +1,6 @@
-// Ten virtual hours in each state that lasts: the live drawing objects stay
-// what they were after the first pass, and memory does not grow.
+// Ten virtual hours in each state that lasts: the windows, timers and live
+// drawing objects stay what they were after the first pass, and memory does
+// not grow.
 #include <fstream>
 #include <string>
 
@@ -14,18 +15,29 @@ long ResidentKilobytes() {
     return resident * 4;
 }
 
-// Success when every kind of drawing object is as many as before; else
-// which kinds differ, with both counts.
-testing::AssertionResult SameCounts(const GdiLiveCounts& now, const GdiLiveCounts& before) {
+// What lives while the saver runs: its windows and timers, and the
+// drawing objects.
+struct LiveCounts {
+    GdiLiveCounts gdi;
+    UserLiveCounts user;
+};
+
+LiveCounts CountLive() { return {GetGdiLiveCounts(), GetUserLiveCounts()}; }
+
+// Success when every kind is as many as before; else which kinds differ,
+// with both counts.
+testing::AssertionResult SameCounts(const LiveCounts& now, const LiveCounts& before) {
     const struct {
         const char* kind;
         int now, before;
     } kinds[] = {
-        {"device contexts", now.deviceContexts, before.deviceContexts},
-        {"bitmaps", now.bitmaps, before.bitmaps},
-        {"pens", now.pens, before.pens},
-        {"brushes", now.brushes, before.brushes},
-        {"fonts", now.fonts, before.fonts},
+        {"windows", now.user.windows, before.user.windows},
+        {"timers", now.user.timers, before.user.timers},
+        {"device contexts", now.gdi.deviceContexts, before.gdi.deviceContexts},
+        {"bitmaps", now.gdi.bitmaps, before.gdi.bitmaps},
+        {"pens", now.gdi.pens, before.gdi.pens},
+        {"brushes", now.gdi.brushes, before.gdi.brushes},
+        {"fonts", now.gdi.fonts, before.gdi.fonts},
     };
     std::string changed;
     for (const auto& k : kinds)
@@ -33,7 +45,7 @@ testing::AssertionResult SameCounts(const GdiLiveCounts& now, const GdiLiveCount
             changed += std::string(changed.empty() ? "" : ", ") + k.kind + " " +
                        std::to_string(k.before) + " -> " + std::to_string(k.now);
     if (changed.empty()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "live drawing objects changed: " << changed;
+    return testing::AssertionFailure() << "live objects changed: " << changed;
 }
 
 }  // namespace
@@ -46,17 +58,14 @@ protected:
         while (SaverState != state && guard++ < 100000) Run(100);
         ASSERT_EQ(SaverState, state);
         Run(60 * 1000);  // the first pass: every ball has its saved background
-        GdiLiveCounts first = GetGdiLiveCounts();
-        UserLiveCounts firstUser = GetUserLiveCounts();
+        const LiveCounts first = CountLive();
         long firstMemory = 0;
         for (int hour = 0; hour < 10; hour++) {
             ASSERT_TRUE(Run(3600 * 1000));
             ASSERT_EQ(SaverState, state);
-            EXPECT_TRUE(SameCounts(GetGdiLiveCounts(), first)) << "hour " << hour;
+            EXPECT_TRUE(SameCounts(CountLive(), first)) << "hour " << hour;
             if (hour == 0) firstMemory = ResidentKilobytes();
         }
-        EXPECT_EQ(GetUserLiveCounts().windows, firstUser.windows);
-        EXPECT_EQ(GetUserLiveCounts().timers, firstUser.timers);
 #ifndef __SANITIZE_ADDRESS__
         // AddressSanitizer holds freed memory back for a while, so resident
         // memory says nothing there; its leak check covers that build.

@@ -68,6 +68,21 @@ TEST_F(TextTest, FaceNamesResolveToTheirMetricTwinsOrFail) {
         << system;
 }
 
+
+// A face that is not there is told on stderr once per face name, whatever
+// its letter case and whatever size is asked for; another name is told too.
+TEST_F(TextTest, AMissingFaceIsToldOncePerName) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Font(-13, "Kelvora Missing Face"), nullptr);
+    EXPECT_EQ(Font(-20, "Kelvora Missing Face"), nullptr);
+    EXPECT_EQ(Font(-13, "KELVORA MISSING FACE"), nullptr);
+    EXPECT_EQ(Font(-13, "Kelvora Other Missing Face"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "gdi: no scalable face for \"Kelvora Missing Face\" nor a known stand-in; "
+              "CreateFont gives 0\n"
+              "gdi: no scalable face for \"Kelvora Other Missing Face\" nor a known stand-in; "
+              "CreateFont gives 0\n");
+}
 TEST_F(TextTest, CellHeightsAndWidths) {
     Canvas c(4, 4);
     const struct {

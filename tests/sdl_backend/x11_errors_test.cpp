@@ -48,7 +48,7 @@ int OpenSendAndClose(const char* display) {
         if (!surface) _exit(11);
         // The first present makes the window.
         std::vector<uint32_t> pixels(40 * 30, 0x336699);
-        const backend::Rect all = {0, 0, 40, 30};
+        const platform::Box all = {0, 0, 40, 30};
         b->present(surface, pixels.data(), 40, &all, 1);
         SDL_Window* window = SDL_GetWindowFromID(1);
         SDL_SysWMinfo info;

@@ -63,7 +63,7 @@ protected:
     }
     static std::vector<std::vector<int>> Presented() {
         std::vector<std::vector<int>> out;
-        for (const backend::Rect& r : headless::TakePresentedRects())
+        for (const platform::Box& r : headless::TakePresentedRects())
             out.push_back({r.left, r.top, r.right, r.bottom});
         return out;
     }

@@ -88,7 +88,7 @@ TEST_F(X11BackendTest, PresentsShowTheFrameAndAnUncoveredPartComesBackFromTheSha
     EXPECT_EQ(events[0].kind, backend::EventKind::MouseMove);
 
     std::vector<uint32_t> frame(size_t(width_) * height_, 0xFF0000);
-    backend::Rect whole = {0, 0, width_, height_};
+    platform::Box whole = {0, 0, width_, height_};
     b_->present(id, frame.data(), width_, &whole, 1);
     Pump();
     EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
@@ -98,7 +98,7 @@ TEST_F(X11BackendTest, PresentsShowTheFrameAndAnUncoveredPartComesBackFromTheSha
     for (int y = 50; y < 60; ++y)
         for (int x = 50; x < 60; ++x) frame[size_t(y) * width_ + x] = 0x0000FF;
     frame[0] = 0x00FF00;
-    backend::Rect part = {50, 50, 60, 60};
+    platform::Box part = {50, 50, 60, 60};
     b_->present(id, frame.data(), width_, &part, 1);
     Pump();
     EXPECT_EQ(Pixel(55, 55), 0x0000FFu);
@@ -133,7 +133,7 @@ TEST_F(X11BackendTest, LentMemoryIsPresentedAsItIsAndAPictureComposedElsewhereLe
     uint32_t* lent = b_->surface_memory(id, width_, height_);
     ASSERT_NE(lent, nullptr);
     std::fill(lent, lent + size_t(width_) * height_, 0x00FF00u);
-    backend::Rect whole = {0, 0, width_, height_};
+    platform::Box whole = {0, 0, width_, height_};
     b_->present(id, lent, width_, &whole, 1);
     Pump();
     EXPECT_EQ(Pixel(10, 10), 0x00FF00u);
@@ -143,7 +143,7 @@ TEST_F(X11BackendTest, LentMemoryIsPresentedAsItIsAndAPictureComposedElsewhereLe
     std::vector<uint32_t> composed(size_t(width_) * height_, 0x00FF00);
     for (int y = 20; y < 40; ++y)
         for (int x = 20; x < 40; ++x) composed[size_t(y) * width_ + x] = 0xC0C0C0;
-    backend::Rect dialog = {20, 20, 40, 40};
+    platform::Box dialog = {20, 20, 40, 40};
     b_->present(id, composed.data(), width_, &dialog, 1);
     Pump();
     EXPECT_EQ(Pixel(30, 30), 0xC0C0C0u);
@@ -172,7 +172,7 @@ TEST_F(X11BackendTest, AWindowSurfaceIsTitledTransientForItsOwnerAndItsCloseButt
     ASSERT_NE(ownerId, 0);
     ASSERT_NE(dialogId, 0);
     std::vector<uint32_t> pixels(100 * 80, 0x808080);
-    backend::Rect whole = {0, 0, 100, 80};
+    platform::Box whole = {0, 0, 100, 80};
     b_->present(ownerId, pixels.data(), 100, &whole, 1);
     b_->present(dialogId, pixels.data(), 100, &whole, 1);
     Pump();
@@ -227,7 +227,7 @@ backend::SurfaceId ShowFullScreen(const backend::Backend* b, std::vector<uint32_
     spec.title = "saver";
     backend::SurfaceId id = b->create_surface(&spec);
     frame.assign(size_t(width) * height, 0xFF0000);
-    backend::Rect whole = {0, 0, width, height};
+    platform::Box whole = {0, 0, width, height};
     if (id) b->present(id, frame.data(), width, &whole, 1);
     return id;
 }
@@ -320,7 +320,7 @@ TEST_F(X11BackendTest, TheInputIsHeldOnlyOnceNoOtherClientHoldsTheKeyboard) {
     backend::SurfaceId id = b_->create_surface(&spec);
     ASSERT_NE(id, 0);
     std::vector<uint32_t> frame(size_t(width_) * height_, 0);
-    backend::Rect whole = {0, 0, width_, height_};
+    platform::Box whole = {0, 0, width_, height_};
     b_->present(id, frame.data(), width_, &whole, 1);
     // A grab is only tried once the backend has seen its window mapped.
     for (int waited = 0;; waited += 20) {
@@ -381,7 +381,7 @@ TEST_F(X11BackendTest, APartOfTheScreenIsReadWithTheWindowsOnItAndBlackBeyondIts
     backend::SurfaceId id = b_->create_surface(&spec);
     ASSERT_NE(id, 0);
     std::vector<uint32_t> pixels(40 * 30, 0xC0C0C0);
-    backend::Rect whole = {0, 0, 40, 30};
+    platform::Box whole = {0, 0, 40, 30};
     b_->present(id, pixels.data(), 40, &whole, 1);
     Pump();
     ASSERT_EQ(Pixel(260, 30), 0xC0C0C0u);

@@ -13,23 +13,23 @@ namespace {
 
 constexpr uint32_t kBall = 0xFF00FF, kBlack = 0x000000;
 
-backend::Rect At(int x, int y, int w, int h) { return backend::Rect{x, y, x + w, y + h}; }
+platform::Box At(int x, int y, int w, int h) { return platform::Box{x, y, x + w, y + h}; }
 
-std::string Describe(const backend::Rect& r) {
+std::string Describe(const platform::Box& r) {
     return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
            std::to_string(r.left) + "+" + std::to_string(r.top);
 }
 
-std::string Describe(const std::vector<backend::Rect>& list) {
+std::string Describe(const std::vector<platform::Box>& list) {
     std::string text;
-    for (const backend::Rect& r : list) text += (text.empty() ? "" : " ") + Describe(r);
+    for (const platform::Box& r : list) text += (text.empty() ? "" : " ") + Describe(r);
     return text;
 }
 
 }  // namespace
 
 TEST(MonitorArrangement, RunsOnThePrimaryElseTheFirstAndCoversTheRestButMirrors) {
-    const backend::Rect left = At(0, 0, 640, 480), right = At(640, 0, 800, 600),
+    const platform::Box left = At(0, 0, 640, 480), right = At(640, 0, 800, 600),
                         below = At(0, 480, 320, 200);
     struct Case {
         const char* what;
@@ -68,10 +68,10 @@ TEST(MonitorArrangement, RunsOnThePrimaryElseTheFirstAndCoversTheRestButMirrors)
 
 TEST(MonitorPointer, StandsAtTheSamePlaceOnThePrimaryAndALargerMonitorIsScaledToIt) {
     // The primary is 640 x 480 at (640, 0), right of the covered monitor.
-    const backend::Rect primary = At(640, 0, 640, 480);
+    const platform::Box primary = At(640, 0, 640, 480);
     struct Case {
         const char* what;
-        backend::Rect covered;
+        platform::Box covered;
         int x, y, wantX, wantY;
     } cases[] = {
         {"the same size, left of the primary", At(0, 0, 640, 480), 5, 7, 5, 7},
@@ -95,7 +95,7 @@ TEST(MonitorPointer, StandsAtTheSamePlaceOnThePrimaryAndALargerMonitorIsScaledTo
 }
 
 TEST(MonitorPointer, FoundOnTheDesktopStandsWhereTheCoveringWindowsEventsPutIt) {
-    const backend::Rect primary = At(640, 0, 640, 480), covered = At(0, 0, 640, 480);
+    const platform::Box primary = At(640, 0, 640, 480), covered = At(0, 0, 640, 480);
     struct Case {
         int x, y;
         bool on;
@@ -128,7 +128,7 @@ TEST(MonitorCopies, ShowTheFrameWhereItLeavesTheDesktopAndTheirOwnDesktopElsewhe
                                        0x28, 0x29, 0x2A, 0x2B};
     std::vector<uint32_t> out(12, 0xDEAD);
     monitors::ComposeCopy(frame.data(), 4, desktop.data(), 3, 2, own.data(), out.data(), 4, 4, 3,
-                          backend::Rect{0, 0, 4, 3});
+                          platform::Box{0, 0, 4, 3});
     const std::vector<uint32_t> expected = {kBall, 0x21, 0x22,   0x23,  //
                                             0x24,  0x25, kBlack, 0x27,  //
                                             0x28,  0x29, 0x2A,   0x2B};
@@ -140,6 +140,6 @@ TEST(MonitorCopies, TouchOnlyTheRectangleInsideTheCopy) {
     std::vector<uint32_t> out(4, 0xDEAD);
     // Rows of 2; the rectangle reaches past the copy's right and bottom.
     monitors::ComposeCopy(frame.data(), 2, desktop.data(), 2, 2, own.data(), out.data(), 2, 2, 2,
-                          backend::Rect{1, 1, 5, 5});
+                          platform::Box{1, 1, 5, 5});
     EXPECT_EQ(out, (std::vector<uint32_t>{0xDEAD, 0xDEAD, 0xDEAD, kBall}));
 }

@@ -158,11 +158,11 @@ protected:
     // its desktop and the covering, when given, stands for a compositor's
     // or a changing screen's pixels: the cover must not keep them.
     Window CoverWithDesktop(uint32_t meanwhile = 0) {
-        const x11monitors::Bounds primary = x11monitors::Primary(display_);
-        EXPECT_EQ(primary.x, 0);
-        EXPECT_EQ(primary.y, 0);
-        EXPECT_EQ(primary.width, kHalf);
-        EXPECT_EQ(primary.height, kHeight);
+        const platform::Box primary = x11monitors::Primary(display_);
+        EXPECT_EQ(primary.left, 0);
+        EXPECT_EQ(primary.top, 0);
+        EXPECT_EQ(primary.Width(), kHalf);
+        EXPECT_EQ(primary.Height(), kHeight);
         x11monitors::NoteDesktop(display_, desktop_.data(), kHalf, kHeight, kWidth);
         if (meanwhile) {
             GC gc = XCreateGC(display_, DefaultRootWindow(display_), 0, nullptr);
@@ -241,7 +241,7 @@ TEST_F(TwoMonitors, BlackCoverLiesOverTheSecondMonitorAndLeavesThePrimaryAlone) 
 
     // A frame changes nothing on a black cover.
     std::vector<uint32_t> frame(size_t(kHalf) * kHeight, kBall);
-    const backend::Rect all = {0, 0, kHalf, kHeight};
+    const platform::Box all = {0, 0, kHalf, kHeight};
     x11monitors::Present(display_, frame.data(), kHalf, &all, 1);
     XSync(display_, False);
     ExpectScreen(700, 100, 0x000000, "a black cover after a frame");
@@ -268,7 +268,7 @@ TEST_F(TwoMonitors, CopyShowsItsOwnDesktopAndOnlyTheFramesChangesOverIt) {
     XDrawPoint(display_, cover, gc, 25, 35);
     HandleEvents();
 
-    const backend::Rect ball = {10, 30, 20, 40};
+    const platform::Box ball = {10, 30, 20, 40};
     const unsigned long answered = LastKnownRequestProcessed(display_);
     x11monitors::Present(display_, frame.data(), kHalf, &ball, 1);
     EXPECT_EQ(LastKnownRequestProcessed(display_), answered)
@@ -330,9 +330,9 @@ TEST(PrimaryOnTheRight, CopyAtTheLeftShowsTheFrameAtTheSamePlace) {
     Display* display = server.display();
     if (!display) GTEST_SKIP() << server.why();
     x11monitors::SetCopies(true);
-    const x11monitors::Bounds primary = x11monitors::Primary(display);
-    EXPECT_EQ(primary.x, kHalf);
-    EXPECT_EQ(primary.width, kHalf);
+    const platform::Box primary = x11monitors::Primary(display);
+    EXPECT_EQ(primary.left, kHalf);
+    EXPECT_EQ(primary.Width(), kHalf);
     std::vector<uint32_t> frame(size_t(kHalf) * kHeight, 0x203040);
     x11monitors::NoteDesktop(display, frame.data(), kHalf, kHeight, kHalf);
     x11monitors::Cover(display, 0);
@@ -347,7 +347,7 @@ TEST(PrimaryOnTheRight, CopyAtTheLeftShowsTheFrameAtTheSamePlace) {
 
     for (int y = 30; y < 40; ++y)
         for (int x = 10; x < 20; ++x) frame[size_t(y) * kHalf + x] = kBall;
-    const backend::Rect ball = {10, 30, 20, 40};
+    const platform::Box ball = {10, 30, 20, 40};
     x11monitors::Present(display, frame.data(), kHalf, &ball, 1);
     XSync(display, False);
     EXPECT_EQ(Hex(ScreenPixel(display, 15, 35)), Hex(kBall));
@@ -364,15 +364,15 @@ TEST(OneMonitor, PrimaryIsTheWholeScreenAndNothingIsCovered) {
     Display* display = server.display();
     if (!display) GTEST_SKIP() << server.why();
     x11monitors::SetCopies(true);
-    const x11monitors::Bounds primary = x11monitors::Primary(display);
-    EXPECT_EQ(primary.x, 0);
-    EXPECT_EQ(primary.y, 0);
-    EXPECT_EQ(primary.width, kWidth);
-    EXPECT_EQ(primary.height, kHeight);
+    const platform::Box primary = x11monitors::Primary(display);
+    EXPECT_EQ(primary.left, 0);
+    EXPECT_EQ(primary.top, 0);
+    EXPECT_EQ(primary.Width(), kWidth);
+    EXPECT_EQ(primary.Height(), kHeight);
     std::vector<uint32_t> desktop(size_t(kWidth) * kHeight, 0x123456);
     x11monitors::NoteDesktop(display, desktop.data(), kWidth, kHeight, kWidth);
     x11monitors::Cover(display, 0);
-    const backend::Rect all = {0, 0, kWidth, kHeight};
+    const platform::Box all = {0, 0, kWidth, kHeight};
     x11monitors::Present(display, desktop.data(), kWidth, &all, 1);
     XSync(display, False);
     EXPECT_TRUE(Children(display).empty());

@@ -34,7 +34,7 @@ struct Screen {
     std::deque<backend::Event> events;
     WaitHook hook = nullptr;
     void* hookContext = nullptr;
-    std::vector<backend::Rect> presented;
+    std::vector<platform::Box> presented;
     bool cursorShown = true;
     int dpi = 0;
     std::string clipboard;
@@ -56,22 +56,13 @@ Surface* FindSurface(backend::SurfaceId id) {
     return nullptr;
 }
 
-backend::Rect Clip(backend::Rect r) {
-    const Screen& h = Headless();
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, h.width);
-    r.bottom = std::min(r.bottom, h.height);
-    return r;
-}
-
 // Lays the screen out again inside area: the desktop picture, then every
 // shown surface from the bottom up, the full-screen ones (always on top)
 // last.
-void LayOut(backend::Rect area) {
+void LayOut(platform::Box area) {
     Screen& h = Headless();
-    area = Clip(area);
-    if (area.right <= area.left || area.bottom <= area.top) return;
+    area = platform::Intersect(area, platform::SizeBox(h.width, h.height));
+    if (area.Empty()) return;
     for (int y = area.top; y < area.bottom; ++y)
         std::memcpy(&h.pixels[size_t(y) * size_t(h.width) + size_t(area.left)],
                     &h.desktop[size_t(y) * size_t(h.width) + size_t(area.left)],
@@ -93,8 +84,8 @@ void LayOut(backend::Rect area) {
                 layOut(s);
 }
 
-backend::Rect AreaOf(const SurfaceInfo& i) {
-    return backend::Rect{i.x, i.y, i.x + i.width, i.y + i.height};
+platform::Box AreaOf(const SurfaceInfo& i) {
+    return platform::Box{i.x, i.y, i.x + i.width, i.y + i.height};
 }
 
 bool Open(int* width, int* height, char*, size_t) {
@@ -147,7 +138,7 @@ void DestroySurface(backend::SurfaceId id) {
     Screen& h = Headless();
     Surface* s = FindSurface(id);
     if (!s) return;
-    backend::Rect area = AreaOf(s->info);
+    platform::Box area = AreaOf(s->info);
     bool shown = s->info.shown;
     std::erase_if(h.surfaces, [&](const Surface& e) { return e.info.id == id; });
     if (shown) LayOut(area);
@@ -156,7 +147,7 @@ void DestroySurface(backend::SurfaceId id) {
 void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
     Surface* s = FindSurface(id);
     if (!s || s->info.kind == backend::SurfaceKind::FullScreen) return;
-    backend::Rect old = AreaOf(s->info);
+    platform::Box old = AreaOf(s->info);
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width != s->info.width || height != s->info.height) {
@@ -204,31 +195,27 @@ void RaiseSurface(backend::SurfaceId id) {
         h.surfaces.erase(it);
     }
     for (Surface& s : moved) {
-        backend::Rect area = AreaOf(s.info);
+        platform::Box area = AreaOf(s.info);
         bool shown = s.info.shown;
         h.surfaces.push_back(std::move(s));
         if (shown) LayOut(area);
     }
 }
 
-void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const platform::Box* rects,
              int count) {
     Screen& h = Headless();
     Surface* s = FindSurface(id);
     if (!s || !pixels) return;
     SurfaceInfo& i = s->info;
     for (int n = 0; n < count; ++n) {
-        backend::Rect r = rects[n];
-        r.left = std::max(r.left, 0);
-        r.top = std::max(r.top, 0);
-        r.right = std::min(r.right, i.width);
-        r.bottom = std::min(r.bottom, i.height);
-        if (r.right <= r.left || r.bottom <= r.top) continue;
+        const platform::Box r = platform::Intersect(rects[n], platform::SizeBox(i.width, i.height));
+        if (r.Empty()) continue;
         for (int y = r.top; y < r.bottom; ++y)
             std::memcpy(&s->pixels[size_t(y) * size_t(i.width) + size_t(r.left)],
                         pixels + size_t(y) * size_t(stride) + size_t(r.left),
                         size_t(r.right - r.left) * sizeof(uint32_t));
-        backend::Rect onScreen{r.left + i.x, r.top + i.y, r.right + i.x, r.bottom + i.y};
+        const platform::Box onScreen = platform::Offset(r, i.x, i.y);
         h.presented.push_back(onScreen);
         if (i.shown) LayOut(onScreen);
     }
@@ -339,10 +326,28 @@ bool InputHeld(backend::SurfaceId id) {
 }
 
 const backend::Backend kBackend = {
-    "headless",    false,         Open,       GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,   SetTitle,      RaiseSurface, Present,    NowMs,         CalendarTime,
-    WaitEvent,     SetCursorPos,  ShowCursor, SetClipboard, GetClipboard,  DisplayDpi,
-    Close,         GrabInput,     nullptr,      InputHeld,
+    .name = "headless",
+    .nativeFrames = false,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = GrabInput,
+    .surface_memory = nullptr,
+    .input_held = InputHeld,
 };
 
 }  // namespace
@@ -386,7 +391,7 @@ void SetDesktopPicture(const uint32_t* pixels, int width, int height, int stride
             for (int x = 0; x < std::min(width, h.width); ++x)
                 h.desktop[size_t(y) * size_t(h.width) + size_t(x)] =
                     pixels[size_t(y) * size_t(stride) + size_t(x)] & 0xFFFFFFu;
-    LayOut(backend::Rect{0, 0, h.width, h.height});
+    LayOut(platform::Box{0, 0, h.width, h.height});
 }
 
 void SetCalendarBase(int64_t unixSeconds) { Headless().calendarBase = unixSeconds; }
@@ -420,8 +425,8 @@ std::vector<SurfaceInfo> Surfaces() {
     return out;
 }
 
-std::vector<backend::Rect> TakePresentedRects() {
-    std::vector<backend::Rect> out;
+std::vector<platform::Box> TakePresentedRects() {
+    std::vector<platform::Box> out;
     out.swap(Headless().presented);
     return out;
 }

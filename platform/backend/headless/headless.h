@@ -62,7 +62,7 @@ std::vector<SurfaceInfo> Surfaces();
 // For tests of presentation: the rectangles presented since the last call,
 // in screen coordinates (in order; a long run keeps only the latest
 // thousands), clearing the record; and whether the cursor is shown.
-std::vector<backend::Rect> TakePresentedRects();
+std::vector<platform::Box> TakePresentedRects();
 bool CursorShown();
 // How many times the desktop picture was asked for since the reset.
 int DesktopGrabs();

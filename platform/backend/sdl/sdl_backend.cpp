@@ -128,7 +128,7 @@ bool FetchPixels(Surface& s) {
 
 // Copies part of the layer's pixels into the window surface, clipped to
 // both; false (and nothing copied) when nothing of it is left.
-bool CopyToSurface(Surface& s, const uint32_t* pixels, int stride, const backend::Rect& rect,
+bool CopyToSurface(Surface& s, const uint32_t* pixels, int stride, const platform::Box& rect,
                    SDL_Rect* copied) {
     SDL_Surface* target = s.pixels;
     const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
@@ -206,7 +206,7 @@ void PresentWhole(Surface& s, const uint32_t* pixels, int stride) {
     if (s.pixels->w > s.width || s.pixels->h > s.height)
         SDL_FillRect(s.pixels, nullptr, SDL_MapRGB(s.pixels->format, 0, 0, 0));
     SDL_Rect copied;
-    CopyToSurface(s, pixels, stride, backend::Rect{0, 0, s.width, s.height}, &copied);
+    CopyToSurface(s, pixels, stride, platform::Box{0, 0, s.width, s.height}, &copied);
     if (lock) SDL_UnlockSurface(s.pixels);
     SDL_UpdateWindowSurface(s.window);
 }
@@ -415,7 +415,7 @@ void RaiseSurface(backend::SurfaceId id) {
     }
 }
 
-void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const platform::Box* rects,
              int count) {
     Surface* s = Find(id);
     if (!g.open || g.dead || !s || s->failed || !pixels) return;
@@ -744,11 +744,28 @@ void GrabInput(backend::SurfaceId id, bool grab) {
 }
 
 const backend::Backend kBackend = {
-    "sdl",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
-    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,    nullptr,
-    nullptr,  // SDL does not say whether its grab was refused
+    .name = "sdl",
+    .nativeFrames = true,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = GrabInput,
+    .surface_memory = nullptr,
+    .input_held = nullptr,  // SDL does not say whether its grab was refused
 };
 
 }  // namespace

@@ -35,11 +35,11 @@ struct State {
 };
 State g;
 
-SDL_Rect ToSdl(const backend::Rect& r) {
+SDL_Rect ToSdl(const platform::Box& r) {
     return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-backend::Rect FromSdl(const SDL_Rect& r) { return backend::Rect{r.x, r.y, r.x + r.w, r.y + r.h}; }
+platform::Box FromSdl(const SDL_Rect& r) { return platform::Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // RandR's monitors on a connection of our own (SDL's is not ours to use);
 // empty when the server has none to give (no X11, an old server).
@@ -79,7 +79,7 @@ bool Primary(SDL_Rect* display) {
         return false;
     }
     g.primary = ToSdl(found.primary);
-    for (const backend::Rect& r : found.others) g.others.push_back(ToSdl(r));
+    for (const platform::Box& r : found.others) g.others.push_back(ToSdl(r));
     *display = g.primary;
     return true;
 }
@@ -168,7 +168,7 @@ void Uncover() {
         }
 }
 
-void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int count) {
+void Present(const uint32_t* frame, int stride, const platform::Box* rects, int count) {
     if (!g.copies || !frame) return;
     int fw = g.primary.w, fh = g.primary.h;
     if (g.primaryDesktop.size() != size_t(fw) * fh) return;
@@ -178,7 +178,7 @@ void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int 
             monitors::ComposeCopy(frame, stride, g.primaryDesktop.data(), fw, fh,
                                   c.desktop.data(), c.composed.data(), c.bounds.w, c.bounds.w,
                                   c.bounds.h, rects[i]);
-            backend::Rect r = rects[i];
+            platform::Box r = rects[i];
             SDL_Rect shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
             if (shown.w > 0 && shown.h > 0) Show(c, shown);
         }

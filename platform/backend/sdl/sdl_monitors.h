@@ -41,7 +41,7 @@ void NoteDesktop(const uint32_t* pixels, int width, int height, int stride);
 void Cover();
 void Uncover();
 // The saver's frame changed inside rects (primary-monitor coordinates).
-void Present(const uint32_t* frame, int stride, const backend::Rect* rects, int count);
+void Present(const uint32_t* frame, int stride, const platform::Box* rects, int count);
 
 // For an event of one of the covering windows: true, and (x, y) turned from
 // that window's coordinates into the primary monitor's (the same place

@@ -30,6 +30,7 @@
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "platform/backend/monitors.h"
+#include "platform/common/report_once.h"
 #include "platform/backend/wayland/wayland_clipboard.h"
 #include "platform/backend/wayland/wayland_keys.h"
 #include "platform/backend/wayland/wayland_shm.h"
@@ -99,7 +100,7 @@ struct Surface {
     bool gone = false;        // a covering surface whose output went
     waylandshm::Buffer buffers[kBuffers];
     int current = -1;  // the buffer that holds the newest picture
-    std::vector<backend::Rect> damage;  // not yet committed
+    std::vector<platform::Box> damage;  // not yet committed
     bool commitWanted = false;
     // A covering surface's own part of the desktop picture, and what it
     // shows.
@@ -370,7 +371,7 @@ monitors::Arrangement Arrangement() {
     return monitors::Arrange(list);
 }
 
-int OutputAt(const backend::Rect& r) {
+int OutputAt(const platform::Box& r) {
     for (size_t i = 0; i < g.outputs.size(); ++i) {
         const Output& o = g.outputs[i];
         if (o.x == r.left && o.y == r.top && o.x + o.Width() == r.right &&
@@ -514,9 +515,8 @@ void KeyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t s
                                                     XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (!keymap) {
-        static bool told = false;
-        if (!told) Log("cannot read the keyboard's keymap", "keys are not understood");
-        told = true;
+        if (platform::FirstTime("wayland:keymap"))
+            Log("cannot read the keyboard's keymap", "keys are not understood");
         return;
     }
     xkb_state* state = xkb_state_new(keymap);
@@ -868,7 +868,7 @@ waylandshm::Buffer* FreeBuffer(Surface& s) {
                                     &b))
                 break;
             // A new buffer lacks everything.
-            b.missing.assign(1, backend::Rect{0, 0, s.width, s.height});
+            b.missing.assign(1, platform::Box{0, 0, s.width, s.height});
             return &b;
         }
         if (round == 0)
@@ -891,7 +891,7 @@ void Commit(Surface& s) {
     if (!s.configured || !s.commitWanted || s.current < 0 || g.dead || s.closed) return;
     waylandshm::Buffer& b = s.buffers[s.current];
     wl_surface_attach(s.surface, b.buffer, 0, 0);
-    for (const backend::Rect& r : s.damage) {
+    for (const platform::Box& r : s.damage) {
         if (g.compositorVersion >= 4)
             wl_surface_damage_buffer(s.surface, r.left, r.top, r.right - r.left, r.bottom - r.top);
         else
@@ -904,18 +904,17 @@ void Commit(Surface& s) {
 }
 
 // Puts the changed rects of pixels (the whole surface) on the surface.
-void Put(Surface& s, const uint32_t* pixels, int stride, const backend::Rect* rects, int count) {
+void Put(Surface& s, const uint32_t* pixels, int stride, const platform::Box* rects, int count) {
     for (auto& b : s.buffers)
         if (b.buffer)
             for (int i = 0; i < count; ++i) b.missing.push_back(rects[i]);
     waylandshm::Buffer* b = FreeBuffer(s);
     if (!b) {
-        static bool told = false;
-        if (!told) Log("cannot show a window", "no shared memory for its pixels");
-        told = true;
+        if (platform::FirstTime("wayland:buffer"))
+            Log("cannot show a window", "no shared memory for its pixels");
         return;
     }
-    for (const backend::Rect& r : b->missing) waylandshm::Copy(b, pixels, stride, r);
+    for (const platform::Box& r : b->missing) waylandshm::Copy(b, pixels, stride, r);
     b->missing.clear();
     s.current = int(b - s.buffers);
     for (int i = 0; i < count; ++i) s.damage.push_back(rects[i]);
@@ -926,10 +925,10 @@ void Put(Surface& s, const uint32_t* pixels, int stride, const backend::Rect* re
 // A covering surface's picture: black, or with copies on, the saver's
 // frame over that output's own part of the desktop picture.
 void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& full,
-                  const backend::Rect* rects, int count, bool whole) {
+                  const platform::Box* rects, int count, bool whole) {
     if (c.gone) return;
     if (!c.started) StartRole(c);
-    const backend::Rect all = {0, 0, c.width, c.height};
+    const platform::Box all = {0, 0, c.width, c.height};
     const size_t area = size_t(c.width) * size_t(c.height);
     if (c.picture.size() != area) c.picture.assign(area, 0);
     if (!g_copies) {
@@ -939,13 +938,13 @@ void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& 
     if (c.desktop.size() != area) c.desktop.assign(area, 0);
     if (g.primaryDesktop.size() != size_t(full.width) * size_t(full.height))
         g.primaryDesktop.assign(size_t(full.width) * size_t(full.height), 0);
-    std::vector<backend::Rect> changed;
+    std::vector<platform::Box> changed;
     if (whole) {
         changed.push_back(all);
     } else {
         for (int i = 0; i < count; ++i) {
             // The frame's rects stand at the same place on the copy.
-            backend::Rect r = rects[i];
+            platform::Box r = rects[i];
             r.right = std::min(r.right, c.width);
             r.bottom = std::min(r.bottom, c.height);
             if (r.left < r.right && r.top < r.bottom) changed.push_back(r);
@@ -954,7 +953,7 @@ void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& 
     }
     // The whole picture is kept: a buffer that missed earlier changes
     // takes them from it too.
-    for (const backend::Rect& r : changed)
+    for (const platform::Box& r : changed)
         monitors::ComposeCopy(frame, stride, g.primaryDesktop.data(), full.width, full.height,
                               c.desktop.data(), c.picture.data(), c.width, c.width, c.height, r);
     Put(c, c.picture.data(), c.width, changed.data(), int(changed.size()));
@@ -962,7 +961,7 @@ void PresentCover(Surface& c, const uint32_t* frame, int stride, const Surface& 
 
 void CoverOthers() {
     const monitors::Arrangement arrangement = Arrangement();
-    for (const backend::Rect& r : arrangement.others) {
+    for (const platform::Box& r : arrangement.others) {
         const int index = OutputAt(r);
         if (index < 0) continue;
         Surface c;
@@ -1232,13 +1231,13 @@ void SetTitle(backend::SurfaceId id, const char* title) {
 // raised when it is made.
 void RaiseSurface(backend::SurfaceId) {}
 
-void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const platform::Box* rects,
              int count) {
     Surface* s = Find(id);
     if (!s || g.dead || !pixels || !s->surface) return;
     const bool first = !s->started || s->current < 0;
     if (!s->started) StartRole(*s);
-    const backend::Rect whole = {0, 0, s->width, s->height};
+    const platform::Box whole = {0, 0, s->width, s->height};
     if (first)
         Put(*s, pixels, stride, &whole, 1);
     else
@@ -1261,7 +1260,7 @@ void Revive() {
         s->surface = wl_compositor_create_surface(g.compositor);
         s->closed = false;
         s->output = -1;
-        s->damage.assign(1, backend::Rect{0, 0, s->width, s->height});
+        s->damage.assign(1, platform::Box{0, 0, s->width, s->height});
         StartRole(*s);
         s->commitWanted = s->current >= 0;
     }
@@ -1352,31 +1351,32 @@ void Close() {
 }  // namespace
 
 const backend::Backend* WaylandBackend() {
-    g_table = backend::Backend{};
-    g_table.name = "wayland";
-    g_table.nativeFrames = false;  // Open tells
-    g_table.open = Open;
-    g_table.grab_desktop = GrabDesktop;
-    g_table.create_surface = CreateSurface;
-    g_table.destroy_surface = DestroySurface;
-    g_table.move_surface = MoveSurface;
-    g_table.set_title = SetTitle;
-    g_table.raise_surface = RaiseSurface;
-    g_table.present = Present;
-    g_table.now_ms = NowMs;
-    g_table.calendar_time = CalendarTime;
-    g_table.wait_event = WaitEvent;
-    // No client may move the pointer on Wayland.
-    g_table.set_cursor_pos = nullptr;
-    g_table.show_cursor = ShowCursor;
-    g_table.set_clipboard = SetClipboard;
-    g_table.get_clipboard = GetClipboard;
-    g_table.display_dpi = DisplayDpi;
-    g_table.close = Close;
-    // The layer surface holds the keyboard itself; no client can hold the
-    // pointer.
-    g_table.grab_input = nullptr;
-    g_table.surface_memory = nullptr;
+    g_table = backend::Backend{
+        .name = "wayland",
+        .nativeFrames = false,  // Open tells
+        .open = Open,
+        .grab_desktop = GrabDesktop,
+        .create_surface = CreateSurface,
+        .destroy_surface = DestroySurface,
+        .move_surface = MoveSurface,
+        .set_title = SetTitle,
+        .raise_surface = RaiseSurface,
+        .present = Present,
+        .now_ms = NowMs,
+        .calendar_time = CalendarTime,
+        .wait_event = WaitEvent,
+        // No client may move the pointer on Wayland.
+        .set_cursor_pos = nullptr,
+        .show_cursor = ShowCursor,
+        .set_clipboard = SetClipboard,
+        .get_clipboard = GetClipboard,
+        .display_dpi = DisplayDpi,
+        .close = Close,
+        // The layer surface holds the keyboard itself; no client can hold
+        // the pointer.
+        .grab_input = nullptr,
+        .surface_memory = nullptr,
+    };
     return &g_table;
 }
 

@@ -55,7 +55,7 @@ void Destroy(Buffer* b) {
     *b = Buffer{};
 }
 
-void Copy(Buffer* b, const uint32_t* pixels, int stride, backend::Rect r) {
+void Copy(Buffer* b, const uint32_t* pixels, int stride, platform::Box r) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, b->width);

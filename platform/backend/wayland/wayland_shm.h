@@ -22,7 +22,7 @@ struct Buffer {
     int stride = 0;  // bytes a row
     bool busy = false;
     // What changed in the surface since this buffer last got its pixels.
-    std::vector<backend::Rect> missing;
+    std::vector<platform::Box> missing;
 };
 
 // A buffer of width x height in format (a wl_shm format) with stride bytes
@@ -33,6 +33,6 @@ void Destroy(Buffer* buffer);
 
 // Copies rect (clipped to the buffer) from pixels (stride pixels a row,
 // the buffer's size) into the buffer.
-void Copy(Buffer* buffer, const uint32_t* pixels, int stride, backend::Rect rect);
+void Copy(Buffer* buffer, const uint32_t* pixels, int stride, platform::Box rect);
 
 }  // namespace waylandshm

@@ -121,7 +121,7 @@ struct State {
     bool hostRgb = false;
     GC gc = nullptr;
     Atom atoms[kAtomCount] = {};
-    x11monitors::Bounds bounds;  // the primary monitor, in root coordinates
+    platform::Box bounds;  // the primary monitor, in root coordinates
     int dpi = 0;
 
     std::map<backend::SurfaceId, Surface> surfaces;
@@ -339,7 +339,7 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
             mask |= CWOverrideRedirect;
         }
     }
-    Window window = XCreateWindow(g.display, g.root, g.bounds.x + s.x, g.bounds.y + s.y,
+    Window window = XCreateWindow(g.display, g.root, g.bounds.left + s.x, g.bounds.top + s.y,
                                   unsigned(s.width), unsigned(s.height), 0, g.depth, InputOutput,
                                   g.visual, mask, &attributes);
     if (!window) return 0;
@@ -355,8 +355,8 @@ Window MakeWindow(const backend::SurfaceSpec& spec, Surface& s) {
     XSetWMHints(g.display, window, &hints);
     XSizeHints size = {};
     size.flags = PPosition | PSize | USPosition | USSize;
-    size.x = g.bounds.x + s.x;
-    size.y = g.bounds.y + s.y;
+    size.x = g.bounds.left + s.x;
+    size.y = g.bounds.top + s.y;
     size.width = s.width;
     size.height = s.height;
     if (s.kind == backend::SurfaceKind::Window) {
@@ -595,8 +595,8 @@ void ReportPointer() {
     backend::Event event;
     event.kind = backend::EventKind::MouseMove;
     event.surface = g.fullScreen;
-    event.x = rootX - g.bounds.x;
-    event.y = rootY - g.bounds.y;
+    event.x = rootX - g.bounds.left;
+    event.y = rootY - g.bounds.top;
     // Over another monitor the pointer stands where a movement there
     // will be reported: at the same place on the primary.
     int x = rootX, y = rootY;
@@ -651,28 +651,28 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         // The full-screen surface's frame, made now: a saver's first frame
         // would otherwise wait while its megabytes are brought in, which
         // here happens beside the layer's own start.
-        if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
+        if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.Width(), g.bounds.Height()))
             g.frame.Prefault();
     }
-    *width = g.bounds.width;
-    *height = g.bounds.height;
+    *width = g.bounds.Width();
+    *height = g.bounds.Height();
     return true;
 }
 
 bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
     if (g.dead || !g.display) return false;
-    width = std::min(width, g.bounds.width);
-    height = std::min(height, g.bounds.height);
+    width = std::min(width, g.bounds.Width());
+    height = std::min(height, g.bounds.Height());
     bool got = false;
     // The full-screen surface's frame is made here when it can be: the
     // desktop is read straight into it, and it then holds what the screen
     // shows under the window that is about to cover it.
-    if (width == g.bounds.width && height == g.bounds.height &&
-        g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
-        got = g.frame.Read(g.display, g.root, g.bounds.x, g.bounds.y, pixels, stride);
+    if (width == g.bounds.Width() && height == g.bounds.Height() &&
+        g.frame.Create(g.display, g.visual, g.depth, g.bounds.Width(), g.bounds.Height()))
+        got = g.frame.Read(g.display, g.root, g.bounds.left, g.bounds.top, pixels, stride);
     if (!got) {
         x11link::TakeError();
-        XImage* image = XGetImage(g.display, g.root, g.bounds.x, g.bounds.y, unsigned(width),
+        XImage* image = XGetImage(g.display, g.root, g.bounds.left, g.bounds.top, unsigned(width),
                                   unsigned(height), AllPlanes, ZPixmap);
         if (!image || x11link::TakeError()) {
             if (image) XDestroyImage(image);
@@ -693,9 +693,9 @@ bool ReadScreen(int x, int y, uint32_t* pixels, int width, int height, int strid
     for (int row = 0; row < height; ++row) std::fill_n(pixels + ptrdiff_t(row) * stride, width, 0u);
     const int rootWidth = DisplayWidth(g.display, DefaultScreen(g.display));
     const int rootHeight = DisplayHeight(g.display, DefaultScreen(g.display));
-    const int left = std::max(g.bounds.x + x, 0), top = std::max(g.bounds.y + y, 0);
-    const int right = std::min(g.bounds.x + x + width, rootWidth);
-    const int bottom = std::min(g.bounds.y + y + height, rootHeight);
+    const int left = std::max(g.bounds.left + x, 0), top = std::max(g.bounds.top + y, 0);
+    const int right = std::min(g.bounds.left + x + width, rootWidth);
+    const int bottom = std::min(g.bounds.top + y + height, rootHeight);
     if (left >= right || top >= bottom) return true;
     x11link::TakeError();
     XImage* image = XGetImage(g.display, g.root, left, top, unsigned(right - left),
@@ -704,7 +704,8 @@ bool ReadScreen(int x, int y, uint32_t* pixels, int width, int height, int strid
         if (image) XDestroyImage(image);
         return false;
     }
-    uint32_t* out = pixels + ptrdiff_t(top - g.bounds.y - y) * stride + (left - g.bounds.x - x);
+    uint32_t* out =
+        pixels + ptrdiff_t(top - g.bounds.top - y) * stride + (left - g.bounds.left - x);
     for (int row = 0; row < bottom - top; ++row, out += stride) {
         if (g.hostRgb && image->bits_per_pixel == 32) {
             const auto* in =
@@ -725,8 +726,8 @@ backend::SurfaceId CreateSurface(const backend::SurfaceSpec* spec) {
     s.kind = spec->kind;
     if (s.kind == backend::SurfaceKind::FullScreen) {
         if (g.fullScreen) return 0;
-        s.width = g.bounds.width;
-        s.height = g.bounds.height;
+        s.width = g.bounds.Width();
+        s.height = g.bounds.Height();
     } else {
         s.x = spec->x;
         s.y = spec->y;
@@ -793,13 +794,13 @@ void MoveSurface(backend::SurfaceId id, int x, int y, int width, int height) {
     if (sized && s->kind == backend::SurfaceKind::Window) {
         XSizeHints size = {};
         size.flags = PPosition | PSize | USPosition | USSize | PMinSize | PMaxSize;
-        size.x = g.bounds.x + x;
-        size.y = g.bounds.y + y;
+        size.x = g.bounds.left + x;
+        size.y = g.bounds.top + y;
         size.width = size.min_width = size.max_width = width;
         size.height = size.min_height = size.max_height = height;
         XSetWMNormalHints(g.display, s->window, &size);
     }
-    XMoveResizeWindow(g.display, s->window, g.bounds.x + x, g.bounds.y + y, unsigned(width),
+    XMoveResizeWindow(g.display, s->window, g.bounds.left + x, g.bounds.top + y, unsigned(width),
                       unsigned(height));
 }
 
@@ -826,7 +827,7 @@ void RaiseSurface(backend::SurfaceId id) {
 // pixels and they are what is presented.  A picture composed elsewhere (a
 // dialog over the saver) goes down the socket instead: copied into a lent
 // frame it would overwrite the saver window's pixels.
-void PutFullScreen(Surface& s, const uint32_t* pixels, int stride, backend::Rect r) {
+void PutFullScreen(Surface& s, const uint32_t* pixels, int stride, platform::Box r) {
     if (g.frame.Ready() && (!g.frame.Lent() || g.frame.Holds(pixels))) {
         g.frame.Put(g.display, s.window, g.gc, pixels, stride, r);
         g.frameOnScreen = true;
@@ -842,7 +843,7 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
     s.shown = true;
     s.raisePending = false;
     XMapRaised(g.display, s.window);
-    backend::Rect whole = {0, 0, s.width, s.height};
+    platform::Box whole = {0, 0, s.width, s.height};
     if (id == g.fullScreen) {
         g.frame.Create(g.display, g.visual, g.depth, s.width, s.height);
         PutFullScreen(s, pixels, stride, whole);
@@ -854,7 +855,7 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
     }
 }
 
-void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const backend::Rect* rects,
+void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const platform::Box* rects,
              int count) {
     Surface* s = Find(id);
     if (!s || g.dead || !pixels) return;
@@ -862,8 +863,9 @@ void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const ba
         Show(id, *s, pixels, stride);
     } else {
         for (int i = 0; i < count; ++i) {
-            const backend::Rect r = x11link::Clip(rects[i], s->width, s->height);
-            if (x11link::Empty(r)) continue;
+            const platform::Box r =
+                platform::Intersect(rects[i], platform::SizeBox(s->width, s->height));
+            if (r.Empty()) continue;
             if (id == g.fullScreen)
                 PutFullScreen(*s, pixels, stride, r);
             else
@@ -940,8 +942,8 @@ void Translate(XEvent& in) {
         backend::SurfaceId surface = PointerSurface(in.xmotion.window, &x, &y);
         if (!surface) return;
         if (g.warpPending) {
-            const bool echo = in.xmotion.x_root - g.bounds.x == g.warpX &&
-                              in.xmotion.y_root - g.bounds.y == g.warpY;
+            const bool echo = in.xmotion.x_root - g.bounds.left == g.warpX &&
+                              in.xmotion.y_root - g.bounds.top == g.warpY;
             if (echo || x11link::MonotonicMs() - g.warpTime > kWarpEchoMs) g.warpPending = false;
             // The layer makes its own movement message for a warp.
             if (echo) return;
@@ -1037,7 +1039,7 @@ void Translate(XEvent& in) {
         // A framed window's real notices give its place in the frame; the
         // window manager's own (sent) ones give its place on the screen.
         if (s->reparented && !in.xconfigure.send_event) return;
-        const int x = in.xconfigure.x - g.bounds.x, y = in.xconfigure.y - g.bounds.y;
+        const int x = in.xconfigure.x - g.bounds.left, y = in.xconfigure.y - g.bounds.top;
         if (x == s->x && y == s->y) return;  // where we put it
         s->x = x;
         s->y = y;
@@ -1051,7 +1053,7 @@ void Translate(XEvent& in) {
         if (id == g.fullScreen && g.frame.Ready() && g.frameOnScreen) {
             // The frame still holds what was presented.
             g.frame.Show(g.display, in.xexpose.window, g.gc,
-                         backend::Rect{in.xexpose.x, in.xexpose.y, in.xexpose.x + in.xexpose.width,
+                         platform::Box{in.xexpose.x, in.xexpose.y, in.xexpose.x + in.xexpose.width,
                                        in.xexpose.y + in.xexpose.height});
             return;
         }
@@ -1128,9 +1130,9 @@ void SetCursorPos(int x, int y) {
     unsigned mask;
     // The pointer does not move, so no motion event will come to swallow.
     if (XQueryPointer(g.display, g.root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask) &&
-        rootX == g.bounds.x + x && rootY == g.bounds.y + y)
+        rootX == g.bounds.left + x && rootY == g.bounds.top + y)
         return;
-    XWarpPointer(g.display, 0, g.root, 0, 0, 0, 0, g.bounds.x + x, g.bounds.y + y);
+    XWarpPointer(g.display, 0, g.root, 0, 0, 0, 0, g.bounds.left + x, g.bounds.top + y);
     XFlush(g.display);
     g.warpPending = true;
     g.warpX = x;
@@ -1223,11 +1225,30 @@ bool InputHeld(backend::SurfaceId id) {
 }
 
 const backend::Backend kBackend = {
-    "x11",        true,         Open,         GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
-    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        GrabInput,    SurfaceMemory, InputHeld,
-    nullptr,      ReadScreen,
+    .name = "x11",
+    .nativeFrames = true,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = GrabInput,
+    .surface_memory = SurfaceMemory,
+    .input_held = InputHeld,
+    .display_opened = nullptr,
+    .read_screen = ReadScreen,
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+
+#include "platform/common/report_once.h"
 
 // Last: for _XSend, which extension libraries use to send what Xlib
 // buffers.  The header defines min and max as macros.
@@ -31,9 +34,7 @@ bool g_report = false;
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
     g_lastError = error->error_code;
-    static bool reported[256] = {};
-    if (g_report && !reported[error->error_code]) {
-        reported[error->error_code] = true;
+    if (g_report && platform::FirstTime("x11:error:" + std::to_string(error->error_code))) {
         char text[128] = "";
         XGetErrorText(display, error->error_code, text, sizeof text);
         fprintf(stderr, "kelvora: X request %u failed: %s (ignored)\n",
@@ -79,14 +80,6 @@ unsigned long Place(unsigned value, unsigned long mask) {
 }
 
 }  // namespace
-
-backend::Rect Clip(backend::Rect r, int width, int height) {
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, width);
-    r.bottom = std::min(r.bottom, height);
-    return r;
-}
 
 void NoteErrors(bool report) {
     g_report = report;
@@ -183,7 +176,7 @@ void ImageToRgb(const XImage* image, unsigned long redMask, unsigned long greenM
 }
 
 void PutThroughSocket(Display* display, Drawable target, GC gc, Visual* visual, int depth,
-                      bool hostRgb, const uint32_t* pixels, int stride, backend::Rect r) {
+                      bool hostRgb, const uint32_t* pixels, int stride, platform::Box r) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
     if (hostRgb) {
@@ -312,9 +305,9 @@ void SharedFrame::Abandon() {
 }
 
 void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* pixels,
-                      int stride, backend::Rect r) {
-    r = Clip(r, width_, height_);
-    if (!image_ || Empty(r)) return;
+                      int stride, platform::Box r) {
+    r = platform::Intersect(r, platform::SizeBox(width_, height_));
+    if (!image_ || r.Empty()) return;
     if (!Holds(pixels)) {
         const size_t bytes = size_t(r.right - r.left) * 4;
         for (int y = r.top; y < r.bottom; ++y)
@@ -324,9 +317,9 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
     Show(display, target, gc, r);
 }
 
-void SharedFrame::Show(Display* display, Drawable target, GC gc, backend::Rect r) {
-    r = Clip(r, width_, height_);
-    if (!image_ || Empty(r)) return;
+void SharedFrame::Show(Display* display, Drawable target, GC gc, platform::Box r) {
+    r = platform::Intersect(r, platform::SizeBox(width_, height_));
+    if (!image_ || r.Empty()) return;
     XShmPutImage(display, target, gc, image_, r.left, r.top, r.left, r.top,
                  unsigned(r.right - r.left), unsigned(r.bottom - r.top), False);
 }

@@ -54,12 +54,6 @@ void Send(Display* display);
 bool ReadDue();
 void EventsRead();
 
-// ---- rectangles ----------------------------------------------------------
-
-// r cut to a width x height area at the origin; it may come out empty.
-backend::Rect Clip(backend::Rect r, int width, int height);
-inline bool Empty(const backend::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 // ---- pixels --------------------------------------------------------------
 
 // True when an image of this visual holds 0x00RRGGBB in 32-bit words of
@@ -94,7 +88,7 @@ inline void ImageToRgb(const XImage* image, const Visual* visual, uint32_t* out,
 // Sends part of a frame down the socket (any TrueColor visual): Xlib has
 // taken the bytes when the call returns, so nothing waits for the server.
 void PutThroughSocket(Display* display, Drawable target, GC gc, Visual* visual, int depth,
-                      bool hostRgb, const uint32_t* pixels, int stride, backend::Rect rect);
+                      bool hostRgb, const uint32_t* pixels, int stride, platform::Box rect);
 
 // ---- a frame in shared memory --------------------------------------------
 
@@ -138,9 +132,9 @@ public:
     // Copies rect (clipped to the frame) of pixels in, unless pixels is the
     // frame's own memory, and puts it on target.
     void Put(Display* display, Drawable target, GC gc, const uint32_t* pixels, int stride,
-             backend::Rect rect);
+             platform::Box rect);
     // Puts rect of what the frame holds on target again (an Expose).
-    void Show(Display* display, Drawable target, GC gc, backend::Rect rect);
+    void Show(Display* display, Drawable target, GC gc, platform::Box rect);
     // Reads the frame's size of source from (x, y) into the frame and then
     // into pixels (0x00RRGGBB); false when the server refuses.  This one
     // waits for the server: it is a reply.

@@ -16,7 +16,7 @@ std::vector<monitors::Monitor> RandrMonitors(Display* display) {
     XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
     for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& m = info[i];
-        list.push_back({backend::Rect{m.x, m.y, m.x + m.width, m.y + m.height}, m.primary != 0});
+        list.push_back({platform::Box{m.x, m.y, m.x + m.width, m.y + m.height}, m.primary != 0});
     }
     if (info) XRRFreeMonitors(info);
     return list;

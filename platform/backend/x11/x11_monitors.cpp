@@ -21,11 +21,6 @@
 namespace x11monitors {
 namespace {
 
-int Width(const backend::Rect& r) { return r.right - r.left; }
-int Height(const backend::Rect& r) { return r.bottom - r.top; }
-
-using x11link::Clip;
-using x11link::Empty;
 
 // ---- pixels of the root's visual -------------------------------------------
 
@@ -49,31 +44,33 @@ Format RootFormat(Display* display) {
 // Reads rect of the root into out (rows of the rect's width); what lies
 // beyond the root, or cannot be read, stays black.  Only the part inside
 // the root is asked for: outside it the server would refuse the request.
-void ReadRoot(Display* display, const Format& f, backend::Rect rect, uint32_t* out) {
+void ReadRoot(Display* display, const Format& f, platform::Box rect, uint32_t* out) {
     const int screen = DefaultScreen(display);
-    const backend::Rect inside = Clip(rect, DisplayWidth(display, screen),
-                                      DisplayHeight(display, screen));
-    if (!f.trueColor || Empty(inside)) return;
+    const platform::Box inside = platform::Intersect(
+        rect, platform::SizeBox(DisplayWidth(display, screen), DisplayHeight(display, screen)));
+    if (!f.trueColor || inside.Empty()) return;
     XImage* image = XGetImage(display, RootWindow(display, screen), inside.left, inside.top,
-                              unsigned(Width(inside)), unsigned(Height(inside)), AllPlanes, ZPixmap);
+                              unsigned(inside.Width()), unsigned(inside.Height()), AllPlanes,
+                              ZPixmap);
     if (!image) return;
-    x11link::ImageToRgb(image, f.visual,
-                        out + ptrdiff_t(inside.top - rect.top) * Width(rect) + (inside.left - rect.left),
-                        Width(rect));
+    x11link::ImageToRgb(
+        image, f.visual,
+        out + ptrdiff_t(inside.top - rect.top) * rect.Width() + (inside.left - rect.left),
+        rect.Width());
     XDestroyImage(image);
 }
 
 // Puts rect of pixels (0x00RRGGBB, stride a row) on target at the same
 // place.  Xlib has taken the bytes when the call returns.
 void Put(Display* display, Drawable target, GC gc, const Format& f, const uint32_t* pixels,
-         int stride, backend::Rect r) {
+         int stride, platform::Box r) {
     x11link::PutThroughSocket(display, target, gc, f.visual, f.depth, f.hostRgb, pixels, stride, r);
 }
 
 // ---- the covering windows -------------------------------------------------
 
 struct Covering {
-    backend::Rect bounds{};  // root coordinates
+    platform::Box bounds{};  // root coordinates
     Window window = 0;
     // With copies: its part of the desktop picture, and what it shows
     // (both rows of its width).
@@ -83,7 +80,7 @@ struct Covering {
 
 struct State {
     bool copies = false;
-    backend::Rect primary{};
+    platform::Box primary{};
     std::vector<Covering> covers;
     std::vector<uint32_t> primaryDesktop;  // with copies: rows of the primary's width
     Format format;
@@ -96,31 +93,31 @@ bool ShowsCopies() { return g.copies && g.format.trueColor; }
 // With copies, every cover has its pictures, black where none was noted
 // (the saver then runs over black too).
 void EnsurePictures() {
-    const size_t primarySize = size_t(Width(g.primary)) * size_t(Height(g.primary));
+    const size_t primarySize = size_t(g.primary.Width()) * size_t(g.primary.Height());
     if (g.primaryDesktop.size() != primarySize) g.primaryDesktop.assign(primarySize, 0);
     for (Covering& c : g.covers) {
-        const size_t size = size_t(Width(c.bounds)) * size_t(Height(c.bounds));
+        const size_t size = size_t(c.bounds.Width()) * size_t(c.bounds.Height());
         if (c.desktop.size() != size) c.desktop.assign(size, 0);
         if (c.shown.size() != size) c.shown = c.desktop;
     }
 }
 
 // Draws rect of a cover (its own coordinates) from what it shows.
-void Draw(Display* display, const Covering& c, backend::Rect r) {
-    r = Clip(r, Width(c.bounds), Height(c.bounds));
-    if (Empty(r) || !c.window) return;
+void Draw(Display* display, const Covering& c, platform::Box r) {
+    r = platform::Intersect(r, platform::SizeBox(c.bounds.Width(), c.bounds.Height()));
+    if (r.Empty() || !c.window) return;
     if (ShowsCopies())
-        Put(display, c.window, g.gc, g.format, c.shown.data(), Width(c.bounds), r);
+        Put(display, c.window, g.gc, g.format, c.shown.data(), c.bounds.Width(), r);
     else
-        XFillRectangle(display, c.window, g.gc, r.left, r.top, unsigned(Width(r)),
-                       unsigned(Height(r)));
+        XFillRectangle(display, c.window, g.gc, r.left, r.top, unsigned(r.Width()),
+                       unsigned(r.Height()));
 }
 
 }  // namespace
 
 void SetCopies(bool copies) { g.copies = copies; }
 
-Bounds Primary(Display* display) {
+platform::Box Primary(Display* display) {
     // What was listed before is forgotten, on whatever display it was.
     const bool copies = g.copies;
     g = State{};
@@ -129,26 +126,26 @@ Bounds Primary(Display* display) {
     const int screen = DefaultScreen(display);
     monitors::Arrangement found = monitors::Arrange(RandrMonitors(display));
     g.primary = found.found ? found.primary
-                            : backend::Rect{0, 0, DisplayWidth(display, screen),
+                            : platform::Box{0, 0, DisplayWidth(display, screen),
                                             DisplayHeight(display, screen)};
-    for (const backend::Rect& r : found.others) {
+    for (const platform::Box& r : found.others) {
         Covering c;
         c.bounds = r;
         g.covers.push_back(std::move(c));
     }
-    return Bounds{g.primary.left, g.primary.top, Width(g.primary), Height(g.primary)};
+    return g.primary;
 }
 
 void NoteDesktop(Display* display, const uint32_t* pixels, int width, int height, int stride) {
     // Black covers need no picture, and one monitor none at all.
     if (g.covers.empty() || !ShowsCopies() || !pixels) return;
-    const int w = Width(g.primary);
-    g.primaryDesktop.assign(size_t(w) * size_t(Height(g.primary)), 0);
-    for (int y = 0; y < std::min(height, Height(g.primary)); ++y)
+    const int w = g.primary.Width();
+    g.primaryDesktop.assign(size_t(w) * size_t(g.primary.Height()), 0);
+    for (int y = 0; y < std::min(height, g.primary.Height()); ++y)
         std::copy_n(pixels + ptrdiff_t(y) * stride, std::min(width, w),
                     g.primaryDesktop.data() + size_t(y) * size_t(w));
     for (Covering& c : g.covers) {
-        c.desktop.assign(size_t(Width(c.bounds)) * size_t(Height(c.bounds)), 0);
+        c.desktop.assign(size_t(c.bounds.Width()) * size_t(c.bounds.Height()), 0);
         ReadRoot(display, g.format, c.bounds, c.desktop.data());
         c.shown = c.desktop;
     }
@@ -177,7 +174,7 @@ void Cover(Display* display, Cursor cursor) {
         attributes.event_mask = ExposureMask | PointerMotionMask | ButtonPressMask |
                                 ButtonReleaseMask;
         c.window = XCreateWindow(display, root, c.bounds.left, c.bounds.top,
-                                 unsigned(Width(c.bounds)), unsigned(Height(c.bounds)), 0,
+                                 unsigned(c.bounds.Width()), unsigned(c.bounds.Height()), 0,
                                  CopyFromParent, InputOutput, CopyFromParent,
                                  CWOverrideRedirect | CWBackPixmap | CWCursor | CWEventMask,
                                  &attributes);
@@ -189,7 +186,7 @@ void Cover(Display* display, Cursor cursor) {
         // starts from, and the saver's first frame does not wait for a
         // whole monitor's pixels to go down the socket.
         if (!ShowsCopies())
-            Draw(display, c, backend::Rect{0, 0, Width(c.bounds), Height(c.bounds)});
+            Draw(display, c, platform::Box{0, 0, c.bounds.Width(), c.bounds.Height()});
     }
 }
 
@@ -210,16 +207,16 @@ void SetCursor(Display* display, Cursor cursor) {
         if (c.window) XDefineCursor(display, c.window, cursor);
 }
 
-void Present(Display* display, const uint32_t* frame, int stride, const backend::Rect* rects,
+void Present(Display* display, const uint32_t* frame, int stride, const platform::Box* rects,
              int count) {
     if (!ShowsCopies() || !frame || g.covers.empty()) return;
     EnsurePictures();
-    const int fw = Width(g.primary), fh = Height(g.primary);
+    const int fw = g.primary.Width(), fh = g.primary.Height();
     for (Covering& c : g.covers) {
-        const int w = Width(c.bounds), h = Height(c.bounds);
+        const int w = c.bounds.Width(), h = c.bounds.Height();
         for (int i = 0; i < count; ++i) {
-            const backend::Rect r = Clip(rects[i], w, h);
-            if (Empty(r)) continue;
+            const platform::Box r = platform::Intersect(rects[i], platform::SizeBox(w, h));
+            if (r.Empty()) continue;
             // A cover not yet shown keeps the newest picture all the same.
             monitors::ComposeCopy(frame, stride, g.primaryDesktop.data(), fw, fh,
                                   c.desktop.data(), c.shown.data(), w, w, h, r);
@@ -249,7 +246,7 @@ bool HandleExpose(Display* display, const XExposeEvent& event) {
     for (const Covering& c : g.covers)
         if (c.window == event.window) {
             Draw(display, c,
-                 backend::Rect{event.x, event.y, event.x + event.width, event.y + event.height});
+                 platform::Box{event.x, event.y, event.x + event.width, event.y + event.height});
             return true;
         }
     return false;

@@ -15,17 +15,13 @@
 
 namespace x11monitors {
 
-struct Bounds {
-    int x = 0, y = 0, width = 0, height = 0;  // root-window coordinates
-};
-
 // Whether the other monitors show copies of the saver (else black).  Set
 // before the full-screen surface is shown.
 void SetCopies(bool copies);
 
 // The primary monitor (RandR's primary, else its first), else the whole
-// screen.  Remembers the list for what follows.
-Bounds Primary(Display* display);
+// screen, in root-window coordinates.  Remembers the list for what follows.
+platform::Box Primary(Display* display);
 
 // The primary monitor's desktop picture as the backend grabbed it; the
 // other monitors' parts are read from the root now, before anything covers
@@ -40,7 +36,7 @@ void Uncover(Display* display);
 // The cursor the covering windows show (the saver's, when it hides it).
 void SetCursor(Display* display, Cursor cursor);
 // The saver's frame changed inside rects (primary-monitor coordinates).
-void Present(Display* display, const uint32_t* frame, int stride, const backend::Rect* rects,
+void Present(Display* display, const uint32_t* frame, int stride, const platform::Box* rects,
              int count);
 // For an event on one of the covering windows: true, and (x, y) turned
 // from that window's coordinates into the primary monitor's (the same place

@@ -283,9 +283,9 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 // pixels presented (the saver window's, drawn in place), else down the
 // socket: copied into a lent frame, a picture composed elsewhere would
 // overwrite the window's own pixels.
-void PutRect(const uint32_t* pixels, int stride, backend::Rect r) {
-    r = x11link::Clip(r, g.frameWidth, g.frameHeight);
-    if (x11link::Empty(r)) return;
+void PutRect(const uint32_t* pixels, int stride, platform::Box r) {
+    r = platform::Intersect(r, platform::SizeBox(g.frameWidth, g.frameHeight));
+    if (r.Empty()) return;
     if (g.frame.Ready() && (!g.frame.Lent() || g.frame.Holds(pixels))) {
         g.frame.Put(g.display, g.target, g.gc, pixels, stride, r);
         g.frameOnScreen = true;
@@ -312,7 +312,7 @@ void SetTitle(backend::SurfaceId, const char*) {}
 void RaiseSurface(backend::SurfaceId) {}
 
 void Present(backend::SurfaceId surface, const uint32_t* pixels, int stride,
-             const backend::Rect* rects, int count) {
+             const platform::Box* rects, int count) {
     if (surface != kOnly) return;
     g.lastPixels = pixels;
     g.lastStride = stride;
@@ -355,7 +355,7 @@ void HandleXEvent(const XEvent& event) {
         break;
     case Expose: {
         if (event.xexpose.window != g.target) break;
-        backend::Rect r = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+        platform::Box r = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                            event.xexpose.y + event.xexpose.height};
         if (g.frame.Ready() && g.frameOnScreen)
             g.frame.Show(g.display, g.target, g.gc, r);
@@ -447,11 +447,29 @@ void Close() {
 }
 
 const backend::Backend kBackend = {
-    "xhack",      false,        Open,         GrabDesktop,  CreateSurface, DestroySurface,
-    MoveSurface,  SetTitle,     RaiseSurface, Present,      NowMs,         CalendarTime,
-    WaitEvent,    SetCursorPos, ShowCursor,   SetClipboard, GetClipboard,  DisplayDpi,
-    Close,        nullptr,  // the daemon holds the input and does the locking
-    SurfaceMemory, nullptr,      [] { return g.windowMissing; },
+    .name = "xhack",
+    .nativeFrames = false,
+    .open = Open,
+    .grab_desktop = GrabDesktop,
+    .create_surface = CreateSurface,
+    .destroy_surface = DestroySurface,
+    .move_surface = MoveSurface,
+    .set_title = SetTitle,
+    .raise_surface = RaiseSurface,
+    .present = Present,
+    .now_ms = NowMs,
+    .calendar_time = CalendarTime,
+    .wait_event = WaitEvent,
+    .set_cursor_pos = SetCursorPos,
+    .show_cursor = ShowCursor,
+    .set_clipboard = SetClipboard,
+    .get_clipboard = GetClipboard,
+    .display_dpi = DisplayDpi,
+    .close = Close,
+    .grab_input = nullptr,  // the daemon holds the input and does the locking
+    .surface_memory = SurfaceMemory,
+    .input_held = nullptr,
+    .display_opened = [] { return g.windowMissing; },
 };
 
 }  // namespace
