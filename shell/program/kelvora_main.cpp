@@ -6,7 +6,9 @@
 // own Wayland backend; anything else goes through SDL, whose module (built
 // only with -DKELVORA_SDL=ON) is loaded only then.
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,9 @@
 #include "shell/version.h"
 
 namespace {
+
+// Set in the environment of a hack run started again at a new window size.
+constexpr char kRestartMark[] = "KELVORA_HACK_RESTARTED";
 
 // The command lines that run the saver rather than a dialog.
 bool RunsSaver(const std::string& line) {
@@ -80,12 +85,23 @@ int main(int argc, char** argv) {
     if (command.hack != HackTarget::None) {
         xhack::SetTarget(command.hack == HackTarget::Window ? command.window : 0);
         backend::Install(xhack::XhackBackend());
-        // A preview pane that is resized gets a saver laid out afresh.
+        // A run started again at a preview pane's new size that finds no
+        // display: the display went away between the two runs.
+        const bool again = getenv(kRestartMark) != nullptr;
+        unsetenv(kRestartMark);
         int code = kernel::RunEntry("", "QUIRN", &HackMain, false);
-        while (code == 0 && xhack::RestartWanted()) {
-            code = kernel::RunEntry("", "QUIRN", &HackMain, false);
-            // A display that cannot be opened again has gone away.
-            if (code == 2) return kernel::kExitDisplayLost;
+        if (again && code == 2) return kernel::kExitDisplayLost;
+        // A preview pane that is resized gets a saver laid out afresh: the
+        // program starts again as a new image in the same process (the
+        // daemon still knows its pid), so that nothing of the last run's
+        // state (the ball being placed, the drop's speed, the closing flag)
+        // is carried into the next.  The total was written as the run ended.
+        if (code == 0 && xhack::RestartWanted()) {
+            setenv(kRestartMark, "1", 1);
+            execv("/proc/self/exe", argv);
+            fprintf(stderr, "kelvora: cannot start again at the window's new size: %s\n",
+                    strerror(errno));
+            return 1;
         }
         // As in saver mode: the total was written, but the run was cut short.
         return xhack::DisplayLost() ? kernel::kExitDisplayLost : code;

@@ -108,13 +108,14 @@ grep -q "Setting command for job: 'kelvora --root'" "$log" ||
 tr '\0' '\n' <"/proc/$hack/environ" | grep -q '^XSCREENSAVER_WINDOW=0x[0-9a-fA-F]*$' ||
     e2e_fail "mate-screensaver named no window for the hack"
 
-# The ball at the centre, on mate-screensaver's window (whose background
+# The ball in the middle (its square 270..370 by 190..290; the top of it,
+# clear of the numeral), on mate-screensaver's window (whose background
 # shows at the corner).
 end=$((SECONDS + LIMIT))
-until [ "$(e2e_pixel 320 240)" != "$(e2e_pixel 3 3)" ] &&
+until e2e_is_band "$(e2e_pixel 320 194)" &&
       [ "$(e2e_pixel 3 3)" != "$(e2e_fixture_pixel 3 3)" ]; do
     [ "$SECONDS" -lt "$end" ] ||
-        e2e_fail "no ball on mate-screensaver's window (centre $(e2e_pixel 320 240)," \
+        e2e_fail "no ball on mate-screensaver's window (top of the ball $(e2e_pixel 320 194)," \
             "corner $(e2e_pixel 3 3); log: $(tail -n 25 "$log"))"
     sleep 0.1
 done
