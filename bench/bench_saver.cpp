@@ -16,6 +16,7 @@
 #include "saver/demoraliser.h"
 #include "saver/drop.h"
 #include "saver/paint.h"
+#include "saver/place.h"
 #include "saver/saver_window.h"
 #include "settings/settings.h"
 #include "shell/shell.h"

@@ -33,9 +33,5 @@ LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // Writes TotaliserCount as "%f" in full, or empty after a jackpot.
 void StoreTotal();
 
-void PlaceNextBall(HWND window);
-void RepaintNextBall(HWND window);
-void ScatterNextBall(HWND window);
-
 // Back to the state of a fresh process (tests).
 void ResetSaverWindowForTests();

@@ -1,7 +1,8 @@
 // The configuration dialog: every option of the saver on one page, the
 // rules that enable and disable its controls, and the fourteen writes of
-// its OK.  It opens the Demoraliser options, the information page and (once
-// it exists) the change-password dialog, each owned by it.
+// its OK.  It opens the Demoraliser options, the information page and the
+// change-password dialog, each owned by it.  What the dialogs share (the
+// class registration, the control colours) is in dialog_shared.cpp.
 #include <cstdio>
 #include <cstring>
 
@@ -23,19 +24,6 @@ static struct {
     HWND setPasswordButton;
     HWND demoraliserButton;
 } Config;
-
-BOOL RegisterDialogClasses(HINSTANCE instance) {
-    (void)instance;
-    return TRUE;
-}
-
-BOOL AnswerControlColour(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(lParam) > CTLCOLOR_STATIC) return FALSE;
-    HDC dc = (HDC)wParam;
-    SetBkMode(dc, TRANSPARENT);
-    SetBkColor(dc, RGB(192, 192, 192));
-    return (BOOL)(uintptr_t)GetStockObject(LTGRAY_BRUSH);
-}
 
 // Runs a nested dialog owned by the configuration dialog; without a
 // procedure instance the command does nothing.

@@ -1,23 +1,19 @@
 // Composition: the desktop picture, each top-level window's backing bitmap
-// (frame included), window device contexts, and the composed screen (the
-// desktop with the composed windows over it) that the full-screen surface
-// shows.  Changed parts are collected here and presented, per surface, by
-// surfaces.cpp.  Also the layer's start and end (user::Init,
-// user::Shutdown).  The raster work itself is the raster engine's
-// (platform/gdi); the backend puts the pixels on a display.
+// (frame included), the device contexts made on them, and the composed
+// screen (the desktop with the composed windows over it) that the
+// full-screen surface shows.  Changed parts are collected here and
+// presented, per surface, by surfaces.cpp.  The raster work itself is the
+// raster engine's (platform/gdi); the backend puts the pixels on a display.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/common/report_once.h"
 #include "platform/gdi/gdi_seam.h"
-#include "platform/user/controls/controls.h"
 #include "platform/user/user_seam.h"
 #include "platform/user/user_state.h"
 
 namespace user::detail {
-
-static Box ScreenBox() { return Box{0, 0, Layer().width, Layer().height}; }
 
 // A list grown long becomes its bounding rectangle, which is cheaper to
 // compose than many small ones.
@@ -64,10 +60,7 @@ static void GrabInto(const gdi::Pixels& px) {
             std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
 }
 
-// The desktop bitmap, made and filled from the backend, without marking
-// anything to compose (the caller is composing).  False when there is no
-// memory for it: the desktop is then black.
-static bool TakeDesktopPicture() {
+bool TakeDesktopPicture() {
     State& s = Layer();
     gdi::Pixels px;
     if (!PixelsOf(s.desktopBitmap, &px) || px.width != s.width || px.height != s.height) {
@@ -399,90 +392,7 @@ void ResetComposition() {
 
 using namespace user::detail;
 
-HDC GetDC(HWND window) {
-    if (!window) return MakeWindowDC(nullptr, nullptr);
-    Window* w = Find(window);
-    if (!w) return nullptr;
-    return MakeWindowDC(w, nullptr);
-}
-
-int ReleaseDC(HWND, HDC dc) {
-    State& s = Layer();
-    auto it = std::find_if(s.dcs.begin(), s.dcs.end(),
-                           [&](const DcRecord& r) { return r.dc == dc; });
-    if (it == s.dcs.end()) return 0;
-    DeleteDC(dc);
-    s.dcs.erase(it);
-    return 1;
-}
-
 namespace user {
-
-void ReloadDesktop() {
-    State& s = Layer();
-    if (!s.initialised) return;
-    TakeDesktopPicture();
-    MarkScreen(ScreenBox());
-}
-
-bool Init(char* error, size_t errorSize) {
-    State& s = Layer();
-    auto fail = [&](const char* reason) {
-        if (error && errorSize) std::snprintf(error, errorSize, "%s", reason);
-        return false;
-    };
-    if (s.initialised) return true;
-    const backend::Backend* b = backend::Current();
-    if (!b) return fail("no display backend is installed");
-    // Fonts start while the display opens; the first text waits for them.
-    gdi::StartFonts();
-    int width = 0, height = 0;
-    char reason[256] = "the display did not open";
-    if (!b->open(&width, &height, reason, sizeof reason)) return fail(reason);
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
-        b->close();
-        return fail("the display reports an unusable screen size");
-    }
-    s.backend = b;
-    s.width = width;
-    s.height = height;
-    // The desktop picture and the composed screen are made when first
-    // needed: a saver's first frame needs neither.  The desktop bitmap is
-    // a placeholder until then, so that the drawing objects alive stay the
-    // same from the start on.
-    s.desktopBitmap = gdi::CreateColourBitmap(1, 1);
-    if (!s.desktopBitmap) {
-        b->close();
-        s.backend = nullptr;
-        return fail("no memory for the desktop picture");
-    }
-    s.initialised = true;
-    MakeDesktopWindow();
-    RegisterControlClasses();
-    ResetInput();
-    MarkScreen(ScreenBox());  // the first present shows all of it
-    return true;
-}
-
-void Shutdown() {
-    State& s = Layer();
-    if (!s.initialised) return;
-    DropAllWindows();
-    s.classes.clear();
-    s.timers.clear();
-    s.posted.clear();
-    s.input.clear();
-    s.lookahead.clear();
-    s.msgFilters.clear();
-    ResetComposition();
-    ResetInput();
-    ResetSystemParameters();
-    const backend::Backend* b = s.backend;
-    s.initialised = false;
-    s.backend = nullptr;
-    s.width = s.height = 0;
-    if (b) b->close();
-}
 
 void FlushScreen() {
     State& s = Layer();

@@ -1,7 +1,8 @@
 // Invalidation and painting: the update area of each window (one bounding
-// rectangle), InvalidateRect and ValidateRect, BeginPaint and EndPaint, and
-// UpdateWindow.  Which window is painted next is the queue's decision
-// (messages.cpp).
+// rectangle), InvalidateRect and ValidateRect, BeginPaint and EndPaint,
+// UpdateWindow, and the device contexts GetDC lends and ReleaseDC takes
+// back (made on the window's pixels by composition.cpp).  Which window is
+// painted next is the queue's decision (messages.cpp).
 #include <algorithm>
 #include <cstring>
 
@@ -109,4 +110,21 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
     ReleaseDC(window, paint->hdc);
     return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    if (!window) return MakeWindowDC(nullptr, nullptr);
+    Window* w = Find(window);
+    if (!w) return nullptr;
+    return MakeWindowDC(w, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    State& s = Layer();
+    auto it = std::find_if(s.dcs.begin(), s.dcs.end(),
+                           [&](const DcRecord& r) { return r.dc == dc; });
+    if (it == s.dcs.end()) return 0;
+    DeleteDC(dc);
+    s.dcs.erase(it);
+    return 1;
 }

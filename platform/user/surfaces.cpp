@@ -19,8 +19,6 @@
 
 namespace user::detail {
 
-static Box ScreenBox() { return SizeBox(Layer().width, Layer().height); }
-
 // The part of the window's pixels its surface shows, in window coordinates.
 static Box PresentedArea(const Window* w) {
     return w->presentsFrame ? SizeBox(w->rect.Width(), w->rect.Height()) : w->client;

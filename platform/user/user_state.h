@@ -176,6 +176,8 @@ struct State {
 };
 
 State& Layer();
+// The whole screen, in screen coordinates.
+inline Box ScreenBox() { return SizeBox(Layer().width, Layer().height); }
 
 // --- lookups ------------------------------------------------------------
 // The record of a live window (a 16-bit value, as GetWindowWord gives, is
@@ -308,6 +310,10 @@ HDC MakeWindowDC(Window* w, const Box* limit);
 // clipped to clip (window coordinates) when given.
 HDC MakeFrameDC(Window* w, const Box* clip = nullptr);
 void ResetComposition();
+// The desktop bitmap, made and filled from the backend, without marking
+// anything to compose (the caller is composing).  False when there is no
+// memory for it: the desktop is then black.
+bool TakeDesktopPicture();
 // Takes the desktop picture from the backend the first time it is needed:
 // a program that never shows it need not wait for it.
 void EnsureDesktop();

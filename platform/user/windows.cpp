@@ -3,7 +3,8 @@
 // relations, window words and text, and procedure tokens.  Classes are in
 // window_classes.cpp, creation, destruction and geometry in
 // window_lifecycle.cpp, painting in painting.cpp, DefWindowProc in
-// def_window_proc.cpp, the desktop window in desktop.cpp.
+// def_window_proc.cpp, the desktop window in desktop.cpp, the layer's
+// start and end in layer.cpp.
 #include <algorithm>
 #include <cstring>
 
