@@ -4,7 +4,7 @@
 // Colour bitmaps hold 0x00RRGGBB pixels, one uint32_t each, rows top down.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/common/types.h"
 
 namespace gdi {
 

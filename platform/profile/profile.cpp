@@ -7,7 +7,7 @@
  * ini_document.cpp, byte-order marks and UTF-16 in ini_encoding.cpp, and the
  * disk, locking and atomic replacement in ini_file.cpp.
  */
-#include "platform/platform.h"
+#include "platform/common/types.h"
 
 #include <algorithm>
 #include <cerrno>
