@@ -1,6 +1,7 @@
 // Kelvora platform layer: the public reference card.
 //
-// This is the only header the application (saver/, settings/, shell/) includes.
+// This is the only header the application (resources/, saverbase/, settings/,
+// saver/, shell/) includes.
 // It declares our own small stand-in for the parts of a 16-bit windowing system
 // that the application uses: the initialisation-file calls, the raster calls,
 // windows, messages and timers, and a few kernel services.  Names and numeric

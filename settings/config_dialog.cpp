@@ -1,7 +1,8 @@
 // The configuration dialog: every option of the saver on one page, the
 // rules that enable and disable its controls, and the fourteen writes of
-// its OK.  It opens the Demoraliser options, the information page and (once
-// it exists) the change-password dialog, each owned by it.
+// its OK.  It opens the Demoraliser options and the information page
+// (demoraliser_dialog.cpp) and the change-password dialog (saverbase/), each
+// owned by it.
 #include <cstdio>
 #include <cstring>
 
