@@ -16,9 +16,7 @@ string(REGEX REPLACE ".*\"(.*)\".*" "\\1" KELVORA_RELEASE_DATE "${KELVORA_RELEAS
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/version.h)
 
 # --- files made at build time ------------------------------------------------
-add_executable(kelvora-icon tools/kelvora_icon.cpp)
-target_link_libraries(kelvora-icon PRIVATE kelvora_resources platform_gdi PkgConfig::LIBPNG)
-
+# The icon at each size, drawn by kelvora-icon (tools/).
 set(KELVORA_ICON_SIZES 32 48 256)
 set(KELVORA_ICON_FILES)
 foreach(size ${KELVORA_ICON_SIZES})
@@ -62,7 +60,7 @@ install(TARGETS kelvora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(KELVORA_INSTALLED_BINARIES ${CMAKE_INSTALL_BINDIR}/kelvora)
 set(CPACK_KELVORA_BINARIES "${CMAKE_BINARY_DIR}/kelvora")
 if(KELVORA_SDL)
-  # The SDL backend's module, where the program looks for it (sdl_module.cmake).
+  # The SDL backend's module, where the program looks for it (platform/backend/sdl/).
   install(TARGETS kelvora_sdl LIBRARY DESTINATION ${KELVORA_SDL_MODULE_INSTALL_DIR})
   list(APPEND KELVORA_INSTALLED_BINARIES ${KELVORA_SDL_MODULE_INSTALL_DIR}/${KELVORA_SDL_MODULE_FILE})
   list(APPEND CPACK_KELVORA_BINARIES "${CMAKE_BINARY_DIR}/${KELVORA_SDL_MODULE_FILE}")

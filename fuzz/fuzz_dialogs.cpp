@@ -45,7 +45,7 @@
 #include "settings/settings.h"
 #include "shell/shell.h"
 
-using namespace kelvora::profile;
+using namespace profile;
 
 namespace {
 

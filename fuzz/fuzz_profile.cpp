@@ -21,7 +21,7 @@
 #include "platform/profile/ini_encoding.h"
 #include "platform/profile/ini_file.h"
 
-using namespace kelvora::profile;
+using namespace profile;
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "settings/settings.h"
 #include "shell/shell.h"
 
-using namespace kelvora::profile;
+using namespace profile;
 
 namespace {
 

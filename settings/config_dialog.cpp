@@ -1,8 +1,9 @@
 // The configuration dialog: every option of the saver on one page, the
 // rules that enable and disable its controls, and the fourteen writes of
-// its OK.  It opens the Demoraliser options, the information page and the
-// change-password dialog, each owned by it.  What the dialogs share (the
-// class registration, the control colours) is in dialog_shared.cpp.
+// its OK.  It opens the Demoraliser options and the information page
+// (demoraliser_dialog.cpp) and the change-password dialog (saverbase/), each
+// owned by it.  What the dialogs share (the class registration, the
+// control colours) is in dialog_shared.cpp.
 #include <cstdio>
 #include <cstring>
 

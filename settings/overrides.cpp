@@ -70,25 +70,24 @@ bool SettingOverridesGiven() {
     return false;
 }
 
-void ApplySettingOverrides() {
+void ApplySettingOverrides(SaverSettings* settings) {
     for (int i = 0; i < kKeyCount; ++i) {
         if (!state.given[i]) continue;
         const char* text = state.value[i];
         switch (kKeys[i].form) {
         case Form::Integer:
-            Settings.*kKeys[i].field = (int16_t)strtol(text, nullptr, 10);
+            settings->*kKeys[i].field = (int16_t)strtol(text, nullptr, 10);
             break;
         case Form::Cost: {
             float cost;
-            if (sscanf(text, "%f", &cost) == 1 && std::isfinite(cost)) Settings.TotaliserCost = cost;
+            if (sscanf(text, "%f", &cost) == 1 && std::isfinite(cost)) settings->TotaliserCost = cost;
             break;
         }
         case Form::Prefix:
-            snprintf(Settings.TotaliserPrefix, sizeof Settings.TotaliserPrefix, "%s", text);
+            snprintf(settings->TotaliserPrefix, sizeof settings->TotaliserPrefix, "%s", text);
             break;
         }
     }
-    Settings.BallPixels = BallPixelsFor(Settings.BallSize);
 }
 
 void ClearSettingOverrides() { memset(&state, 0, sizeof state); }

@@ -6,7 +6,12 @@
 // them after reading the file, so every reader of the settings record (the
 // saver window at its creation) sees them.  Values arrive checked: the
 // caller refuses a value out of range before it gets here.
+//
+// Below the settings record's reading: this file knows the record's layout
+// and calls nothing of settings.cpp.
 #pragma once
+
+struct SaverSettings;
 
 // True when key (compared without regard to case) names a setting that can
 // be given for one run: every key the configuration dialog writes but the
@@ -19,7 +24,8 @@ bool SettingOverridable(const char* key);
 bool OverrideSetting(const char* key, const char* value);
 // True when any override is kept.
 bool SettingOverridesGiven();
-// Replaces the fields of Settings that have an override.
-void ApplySettingOverrides();
+// Replaces the fields of the record that have an override (the ball size's
+// pixels are the caller's to derive again).
+void ApplySettingOverrides(SaverSettings* settings);
 // Forgets every override (a fresh process; tests).
 void ClearSettingOverrides();

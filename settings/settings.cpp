@@ -97,7 +97,8 @@ void LoadSettings() {
     text[10] = '\0';
     strcpy(Settings.TotaliserPrefix, text);
 
-    ApplySettingOverrides();
+    ApplySettingOverrides(&Settings);
+    Settings.BallPixels = BallPixelsFor(Settings.BallSize);
     // Every write of this process after this leaves a file that holds the
     // password readable by its owner only.
     KeepPasswordFilePrivate();

@@ -1,13 +1,21 @@
 // The table a display backend fills: the surfaces our top-level windows
-// are shown in, where input and time come from.  The window layer
-// (platform/user) is its only caller.  The backends: x11 (our own, on an
-// X display), wayland (our own, on a Wayland compositor), xhack (a
-// screen-saver daemon's window, which takes no input), sdl (a module, for
-// other displays) and headless (an in-memory screen with a virtual clock,
-// for tests and tools).  A key press comes as one event that carries both
-// the key and the character it types, whatever order the display tells
-// them in; the layer makes the key message and the character message from
-// that one event.
+// are shown in, where input and time come from.  A program installs one
+// backend at start-up (the program, the test harness); the window layer
+// (platform/user) makes every call through it, and the kernel asks it only
+// for the calendar time and whether the display was opened.
+//
+// Five backends fill it, each a library of its own in its folder: x11 (our
+// own, on an X display), wayland (our own, on a Wayland compositor), xhack
+// (hack mode: a screen-saver daemon's window, over x11's connection code),
+// headless (an in-memory screen with a virtual clock, for tests and tools),
+// and sdl, built only with -DKELVORA_SDL=ON as the module kelvora-sdl.so,
+// which the program loads (sdl_loader.h) for a display that is neither.
+// xidle fills no table: it watches the X server's screen-saver timer for
+// the idle start (kelvora --daemon).
+//
+// A key press comes as one event that carries both the key and the
+// character it types, whatever order the display tells them in; the layer
+// makes the key message and the character message from that one event.
 //
 // This header deliberately uses no platform types besides plain integers and
 // the platform's rectangle (plain ints, no system header), so that backends

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+// Comparison without regard to case by the code page's rules: the
+// platform's lstrcmpi (platform.h), for the layers below the window layer,
+// which do not include that header.
+int lstrcmpi(const char* a, const char* b);
+
 namespace platform {
 
 // Bytes 0x80-0x9F as Unicode; the five unassigned bytes stay as their C1

@@ -1,6 +1,7 @@
 // The module's resource tables and their look-ups (see module.h).
 #include "platform/common/module.h"
 
+#include "platform/common/cp1252.h"
 #include "platform/common/handle_table.h"
 
 namespace {

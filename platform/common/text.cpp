@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/common/cp1252.h"
-#include "platform/platform.h"
+#include "platform/common/types.h"
 
 namespace {
 

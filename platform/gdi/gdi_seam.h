@@ -1,10 +1,11 @@
-// The raster engine's seam for the rest of the platform (windows, composition,
-// backends, image files).  The application never includes this.
+// The raster engine's seam for the layers above it (the window layer and
+// its composition, the test harness) and for the tests and tools that read
+// pixels.  The application never includes this.
 //
 // Colour bitmaps hold 0x00RRGGBB pixels, one uint32_t each, rows top down.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/common/types.h"
 
 namespace gdi {
 

@@ -2,7 +2,7 @@
 // one with no width or no height is empty.  Drawing is elsewhere.
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/common/types.h"
 
 namespace {
 

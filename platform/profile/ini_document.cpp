@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <unordered_set>
 
-namespace kelvora::profile {
+namespace profile {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -289,4 +289,4 @@ std::string RemoveSection(std::string_view text, std::string_view section) {
     return out;
 }
 
-}  // namespace kelvora::profile
+}  // namespace profile

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvora::profile {
+namespace profile {
 
 // Blanks and tabs around a name or value mean nothing.
 std::string_view TrimBlanks(std::string_view text);
@@ -54,4 +54,4 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
 // The text without any section called section (header and body).
 std::string RemoveSection(std::string_view text, std::string_view section);
 
-}  // namespace kelvora::profile
+}  // namespace profile

@@ -10,7 +10,7 @@
 
 #include "platform/common/cp1252.h"
 
-namespace kelvora::profile {
+namespace profile {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -176,4 +176,4 @@ std::string FromFileText(Encoding encoding, std::string_view fileText) {
     return out;
 }
 
-}  // namespace kelvora::profile
+}  // namespace profile

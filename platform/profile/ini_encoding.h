@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::profile {
+namespace profile {
 
 enum class Encoding {
     Bytes,    // no mark: Windows-1252 bytes, kept as they are
@@ -39,4 +39,4 @@ std::string EncodeFile(Encoding encoding, std::string_view text);
 std::string ToFileText(Encoding encoding, std::string_view windowsText);
 std::string FromFileText(Encoding encoding, std::string_view fileText);
 
-}  // namespace kelvora::profile
+}  // namespace profile

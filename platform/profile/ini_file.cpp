@@ -29,7 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kelvora::profile {
+namespace profile {
 namespace {
 
 // Closes a descriptor on every way out of a function.
@@ -510,4 +510,4 @@ uint64_t ReplacementCount() {
     return g_replacements;
 }
 
-}  // namespace kelvora::profile
+}  // namespace profile

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvora::profile {
+namespace profile {
 
 // Files beyond this are not settings files: reads give defaults and writes
 // refuse, leaving the file as it is.
@@ -83,4 +83,4 @@ bool UpdateFile(const std::string& path, bool makeDirectory, const Editor& edit,
 // one step of the application makes.
 uint64_t ReplacementCount();
 
-}  // namespace kelvora::profile
+}  // namespace profile

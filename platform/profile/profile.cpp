@@ -7,7 +7,7 @@
  * ini_document.cpp, byte-order marks and UTF-16 in ini_encoding.cpp, and the
  * disk, locking and atomic replacement in ini_file.cpp.
  */
-#include "platform/platform.h"
+#include "platform/common/types.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +25,7 @@
 #include "platform/profile/ini_encoding.h"
 #include "platform/profile/ini_file.h"
 
-using namespace kelvora::profile;
+using namespace profile;
 
 namespace {
 

@@ -1,4 +1,6 @@
-// The window layer's seam for start-up and the backends' drivers.
+// The window layer's seam for start-up (platform/kernel) and the test
+// harness (platform/testing), and for the tests and tools that drive the
+// layer.  The application never includes this.
 #pragma once
 
 #include <cstdint>

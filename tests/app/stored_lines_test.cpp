@@ -147,9 +147,9 @@ TEST_F(StoredLinesTest, ARenewalIsOneRewriteOfTheFile) {
     // One rewrite, so that a crash can never leave a new date with old lines.
     SetKey("Generation", "1");
     SetKey("Lines", "2");
-    uint64_t before = kelvora::profile::ReplacementCount();
+    uint64_t before = profile::ReplacementCount();
     Choose(kTestClock);
-    EXPECT_EQ(kelvora::profile::ReplacementCount() - before, 1u);
+    EXPECT_EQ(profile::ReplacementCount() - before, 1u);
     EXPECT_EQ(Key("DrawDate"), "150626");
     EXPECT_EQ(Key("Line1") + " ", Line(1));
     EXPECT_EQ(Key("Line2"), "");

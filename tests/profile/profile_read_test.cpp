@@ -9,7 +9,7 @@
 
 #include "profile_test_support.h"
 
-using namespace profile_test;
+using namespace profiletest;
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "profile_test_support.h"
 
-using namespace profile_test;
+using namespace profiletest;
 
 namespace {
 

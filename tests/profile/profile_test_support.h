@@ -17,7 +17,7 @@
 
 #include "platform/platform.h"
 
-namespace profile_test {
+namespace profiletest {
 
 namespace fs = std::filesystem;
 
@@ -85,4 +85,4 @@ protected:
     std::optional<std::string> savedHome_;
 };
 
-}  // namespace profile_test
+}  // namespace profiletest

@@ -1,7 +1,9 @@
-// The SDL backend as a module of its own (kelvora-sdl.so), which the program
-// loads at run time only when it shows its windows through SDL: the saver
-// and the hack mode run on Xlib alone and so never pay for SDL's libraries
-// (audio, Wayland, D-Bus and the rest) at start-up.
+// The SDL backend as a module of its own (kelvora-sdl.so, built only with
+// -DKELVORA_SDL=ON), which the program loads at run time only when it shows
+// its windows through SDL (KELVORA_BACKEND=sdl, or a display that is
+// neither X11 nor Wayland): every other start runs on our own X11, Wayland
+// or hack backend and so never pays for SDL's libraries (audio, D-Bus and
+// the rest).
 //
 // The module exports one C function, kelvora_sdl_module, which gives the
 // entries of sdl_backend.h and sdl_monitors.h that the program calls.  The

@@ -1,7 +1,9 @@
 // Making a dialog from a template: the dialog class, the records dialog
 // windows carry, the window's size and place from dialog units, the
 // controls in template order (which is the order of keyboard navigation),
-// the font on every control, WM_INITDIALOG and the first focus.
+// the font on every control, WM_INITDIALOG and the first focus; and
+// CreateDialog, the modeless dialog.  The modal loop (modal.cpp) sits
+// above this file: nothing here calls it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -230,11 +232,7 @@ HWND CreateFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
     return h;
 }
 
-}  // namespace user::dialogs
-
-using namespace user::dialogs;
-
-static const DialogTemplate* TemplateNamed(const char* name) {
+const DialogTemplate* TemplateNamed(const char* name) {
     uintptr_t v = reinterpret_cast<uintptr_t>(name);
     if (v && v <= 0xFFFF) return platform::FindDialogResource(UINT(v));
     // "#123" names a template by number.
@@ -246,19 +244,12 @@ static const DialogTemplate* TemplateNamed(const char* name) {
     return nullptr;
 }
 
+}  // namespace user::dialogs
+
+using namespace user::dialogs;
+
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc) {
     const DialogTemplate* t = TemplateNamed(templateName);
     if (!t) return nullptr;
     return CreateFromTemplate(*t, instance, owner, proc, 0, false);
-}
-
-int DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc,
-                   LPARAM param) {
-    const DialogTemplate* t = TemplateNamed(templateName);
-    if (!t) return -1;
-    return RunModalTemplate(*t, instance, owner, proc, param);
-}
-
-int DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc) {
-    return DialogBoxParam(instance, templateName, owner, proc, 0);
 }

@@ -70,6 +70,9 @@ Dialog* FindDialog(HWND window);
 extern const char* const kDialogClass;
 bool EnsureDialogClass();
 
+// The module's template that name gives (MAKEINTRESOURCE(id) or "#id");
+// nullptr when there is none.
+const DialogTemplate* TemplateNamed(const char* name);
 // Makes the dialog window and its controls from a template, sends
 // WM_SETFONT to every control and WM_INITDIALOG to the procedure, and
 // gives the focus as the answer asks.  The window is shown when the

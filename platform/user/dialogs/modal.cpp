@@ -1,4 +1,5 @@
-// Modal dialogs: DialogBox's own message loop and EndDialog.  While the
+// Modal dialogs: DialogBox, its own message loop, and EndDialog; above the
+// making of a dialog (dialog_create.cpp), which it calls.  While the
 // loop runs, the owner is disabled; every message passes the
 // message-filter hook first and then the dialog's keyboard navigation,
 // and messages for other windows (the owner's timers among them) are
@@ -66,6 +67,17 @@ int RunModalTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner, DL
 }  // namespace user::dialogs
 
 using namespace user::dialogs;
+
+int DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc,
+                   LPARAM param) {
+    const DialogTemplate* t = TemplateNamed(templateName);
+    if (!t) return -1;
+    return RunModalTemplate(*t, instance, owner, proc, param);
+}
+
+int DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc) {
+    return DialogBoxParam(instance, templateName, owner, proc, 0);
+}
 
 BOOL EndDialog(HWND dialog, int result) {
     Dialog* d = FindDialog(dialog);
