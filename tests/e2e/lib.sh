@@ -36,9 +36,21 @@
 #                                  bands: white, cyan, magenta, green, yellow)
 #   e2e_wait_band X Y [SECONDS]    waits until the pixel shows a ball's
 #                                  colour (5 s)
+#   e2e_pixel_by, e2e_expect_pixel_by, e2e_poll_pixel_by READER ...
+#                                  the same through another reader of
+#                                  pixels (wayland.sh's compositor)
 #   e2e_mouse X Y                  moves the pointer (xdotool)
 #   e2e_key KEY...                 presses and releases keys (xdotool names:
 #                                  a, Escape, Return, alt+F4)
+#
+# Waiting (for an event, never for a time):
+#   e2e_wait_for SECONDS COMMAND...   polls until COMMAND succeeds; status 1
+#                                  when SECONDS pass first (the caller fails
+#                                  with its own message)
+#   e2e_not COMMAND...             true when COMMAND fails
+#   e2e_wait_window TITLE [SECONDS]        waits for a window of exactly
+#                                  that title (10 s); prints its id
+#   e2e_wait_window_gone TITLE [SECONDS]   waits until none has it
 #
 # Processes:
 #   e2e_start NAME COMMAND [ARGS...]   starts it in the background with
@@ -51,6 +63,8 @@
 #                                  E2E_STATUS; fails (and kills it) at the
 #                                  timeout
 #   e2e_expect_exit PID CODE [SECONDS]   fails unless it ends with CODE
+#   e2e_make_user NAME             makes the unprivileged user when it is
+#                                  missing (for programs that refuse root)
 #
 # Settings:
 #   e2e_write_ini SECTION KEY=VALUE...   writes a fresh control.ini
@@ -193,44 +207,56 @@ e2e_shot() {
     "$KELVORA_X11" shot "$1" || e2e_fail "cannot take a screenshot"
 }
 
-e2e_pixel() {
-    "$KELVORA_X11" pixel "$1" "$2" || e2e_fail "cannot read the pixel at $1,$2"
+# The pixel helpers read the screen through a reader: a command that prints
+# the pixel at X Y as RRGGBB, or nothing when it cannot read it.  Here it
+# is the X server's; wayland.sh gives the compositor's to the same helpers.
+e2e_read_pixel() {
+    "$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true
 }
 
-e2e_expect_pixel() {
-    local want=${3^^} got
-    got=$(e2e_pixel "$1" "$2")
-    [ "$got" = "$want" ] || e2e_fail "${4:-pixel} at $1,$2 is $got, not $want"
+# READER X Y: prints the pixel; fails the test when it does not read.
+e2e_pixel_by() {
+    local got
+    got=$("$1" "$2" "$3")
+    [ -n "$got" ] || e2e_fail "cannot read the pixel at $2,$3"
+    echo "$got"
 }
 
-# Polls until the pixel's colour is (mode "is") or is not (mode "not") the
-# given one.
-e2e_poll_pixel() {
-    local mode=$1 x=$2 y=$3 colour=${4^^} seconds=${5:-10}
-    local end=$((SECONDS + seconds)) got
+# READER X Y RRGGBB [WHAT]
+e2e_expect_pixel_by() {
+    local want=${4^^} got
+    got=$(e2e_pixel_by "$1" "$2" "$3")
+    [ "$got" = "$want" ] || e2e_fail "${5:-pixel} at $2,$3 is $got, not $want"
+}
+
+# READER MODE X Y RRGGBB [SECONDS]: polls until the pixel's colour is (mode
+# "is") or is not (mode "not") the given one, or (mode "band", RRGGBB
+# empty) is a ball's.
+e2e_poll_pixel_by() {
+    local reader=$1 mode=$2 x=$3 y=$4 colour=${5^^} seconds=${6:-10}
+    local end=$((SECONDS + seconds)) got until="$mode $colour"
+    [ "$mode" != band ] || until="shows a ball's colour"
     while :; do
-        got=$("$KELVORA_X11" pixel "$x" "$y" 2>/dev/null || true)
+        got=$("$reader" "$x" "$y")
         if [ "$mode" = is ] && [ "$got" = "$colour" ]; then return 0; fi
         if [ "$mode" = not ] && [ -n "$got" ] && [ "$got" != "$colour" ]; then return 0; fi
+        if [ "$mode" = band ] && e2e_is_band "$got"; then return 0; fi
         [ "$SECONDS" -lt "$end" ] ||
-            e2e_fail "pixel at $x,$y still $got after ${seconds} s (waiting until it $mode $colour)"
+            e2e_fail "pixel at $x,$y still $got after ${seconds} s (waiting until it $until)"
         sleep 0.05
     done
 }
-e2e_wait_pixel() { e2e_poll_pixel is "$@"; }
-e2e_wait_pixel_not() { e2e_poll_pixel not "$@"; }
+
+e2e_pixel() { e2e_pixel_by e2e_read_pixel "$@"; }
+e2e_expect_pixel() { e2e_expect_pixel_by e2e_read_pixel "$@"; }
+e2e_wait_pixel() { e2e_poll_pixel_by e2e_read_pixel is "$@"; }
+e2e_wait_pixel_not() { e2e_poll_pixel_by e2e_read_pixel not "$@"; }
 
 e2e_is_band() {
     case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
     return 1
 }
-e2e_wait_band() {
-    local end=$((SECONDS + ${3:-5}))
-    until e2e_is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
-        sleep 0.05
-    done
-}
+e2e_wait_band() { e2e_poll_pixel_by e2e_read_pixel band "$1" "$2" "" "${3:-5}"; }
 
 e2e_mouse() {
     xdotool mousemove "$1" "$2" || e2e_fail "cannot move the pointer to $1,$2"
@@ -240,7 +266,51 @@ e2e_key() {
     xdotool key "$@" || e2e_fail "cannot press $*"
 }
 
+# ---- waiting ---------------------------------------------------------------
+
+# Runs COMMAND... every 0.05 s until it succeeds; status 1 when SECONDS pass
+# first.  The caller fails with its own message, made when the time is up:
+#   e2e_wait_for 10 some_check ARG || e2e_fail "still $(state) after 10 s"
+e2e_wait_for() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+# True when COMMAND... fails.
+e2e_not() { ! "$@"; }
+
+# The first window with exactly this title; status 1 when there is none.
+e2e_window_titled() {
+    local id
+    id=$(xdotool search --name "^${1}\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && echo "$id"
+}
+# Waits for a window with exactly this title; prints its id.
+e2e_wait_window() {
+    e2e_wait_for "${2:-10}" e2e_window_titled "$1" || e2e_fail "no window titled '$1' after ${2:-10} s"
+}
+# Waits until no window has this title.
+e2e_wait_window_gone() {
+    e2e_wait_for "${2:-10}" e2e_not e2e_window_titled "$1" >/dev/null ||
+        e2e_fail "window '$1' still there after ${2:-10} s"
+}
+
 # ---- processes -------------------------------------------------------------
+
+# Makes the unprivileged user NAME when it is missing (the test runs as
+# root; sway, for one, refuses to).  Tests that run at once make it once,
+# one after the other.
+e2e_make_user() {
+    local name=$1
+    id -u "$name" >/dev/null 2>&1 && return 0
+    flock /tmp/kelvora-e2e-user.lock sh -c "id -u $name >/dev/null 2>&1 ||
+        useradd --system --user-group --no-create-home --home-dir /nonexistent \
+            --shell /usr/sbin/nologin $name" ||
+        e2e_fail "cannot make the user $name"
+}
 
 e2e_start() {
     local name=$1
@@ -306,25 +376,4 @@ e2e_ini_get() {
         }
         END { exit found ? 0 : 1 }
     ' "$file"
-}
-
-# Waits for a window with exactly this title; prints its id.
-e2e_wait_window() {
-    local title=$1 seconds=${2:-10} id
-    local end=$((SECONDS + seconds))
-    while :; do
-        id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no window titled '$title' after ${seconds} s"
-        sleep 0.05
-    done
-}
-# Waits until no window has this title.
-e2e_wait_window_gone() {
-    local title=$1 seconds=${2:-10}
-    local end=$((SECONDS + seconds))
-    while xdotool search --name "^${title}\$" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "window '$title' still there after ${seconds} s"
-        sleep 0.05
-    done
 }

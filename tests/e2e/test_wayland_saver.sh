@@ -8,11 +8,6 @@ source "$(dirname "$0")/wayland.sh"
 SHOTS="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$SHOTS"
 
-is_band() {
-    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
-    return 1
-}
-
 sway_start 640 480
 
 # No compositor to connect to: one line and status 2.
@@ -35,7 +30,7 @@ sway_wait_pixel_not 570 194 "$(e2e_fixture_pixel 570 194)" 12
 sway_shot "$SHOTS/wayland-saver-grid.png"
 for x in 70 170 270 370 470 570; do
     pixel=$(sway_pixel "$x" 194)
-    is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
+    e2e_is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
 done
 # Outside the grid the compositor's picture of the desktop is shown.
 for point in "5 5" "630 470" "320 100" "10 240"; do
@@ -95,7 +90,7 @@ saver=$E2E_PID
 sway_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 10
 sway_wait_pixel_not 710 194 336699 5
 pixel=$(sway_pixel 710 194)
-is_band "$pixel" || e2e_fail "the copy's first ball shows $pixel, not a ball colour"
+e2e_is_band "$pixel" || e2e_fail "the copy's first ball shows $pixel, not a ball colour"
 sway_expect_pixel 900 20 336699 "the second output's own picture"
 sway_shot "$SHOTS/wayland-saver-copies.png"
 # SIGTERM ends it the normal way.
