@@ -42,6 +42,12 @@
 #   e2e_mouse X Y                  moves the pointer (xdotool)
 #   e2e_key KEY...                 presses and releases keys (xdotool names:
 #                                  a, Escape, Return, alt+F4)
+#   e2e_has_focus ID               true while the window has the keyboard's
+#                                  focus
+#   e2e_focus ID                   gives it the focus and waits until it has
+#                                  it (10 s)
+#   e2e_keys_to ID KEY...          the keys, to the window given the focus
+#   e2e_type_to ID TEXT            the text typed, likewise
 #
 # Waiting (for an event, never for a time):
 #   e2e_wait_for SECONDS COMMAND...   polls until COMMAND succeeds; status 1
@@ -59,6 +65,7 @@
 #                                  reaches it as from a terminal; it is
 #                                  killed on exit if still running
 #   e2e_running PID                true while it runs
+#   e2e_terminate PID              ends it with SIGTERM and waits for it
 #   e2e_wait_exit PID [SECONDS]    waits for it to end (10 s), its status in
 #                                  E2E_STATUS; fails (and kills it) at the
 #                                  timeout
@@ -182,11 +189,8 @@ e2e_start_x() {
 }
 
 e2e_stop_x() {
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill -TERM "$E2E_XVFB_PID" 2>/dev/null || true
-        wait "$E2E_XVFB_PID" 2>/dev/null || true
-        E2E_XVFB_PID=""
-    fi
+    e2e_terminate "$E2E_XVFB_PID"
+    E2E_XVFB_PID=""
 }
 
 e2e_fixture_pixel() {
@@ -266,6 +270,29 @@ e2e_key() {
     xdotool key "$@" || e2e_fail "cannot press $*"
 }
 
+e2e_has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
+}
+
+# Without a window manager nobody gives a window the focus (nor gives it
+# back to a dialog when a window it opened closes): it is given here, and
+# waited for.
+e2e_focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+    e2e_wait_for 10 e2e_has_focus "$1" ||
+        e2e_fail "window $1 did not take the focus (it is $(xdotool getwindowfocus 2>&1))"
+}
+
+e2e_keys_to() {
+    e2e_focus "$1"
+    e2e_key "${@:2}"
+}
+
+e2e_type_to() {
+    e2e_focus "$1"
+    xdotool type --delay 30 "$2" || e2e_fail "cannot type $2"
+}
+
 # ---- waiting ---------------------------------------------------------------
 
 # Runs COMMAND... every 0.05 s until it succeeds; status 1 when SECONDS pass
@@ -325,6 +352,14 @@ e2e_start() {
 
 e2e_running() {
     kill -0 "$1" 2>/dev/null
+}
+
+# Ends a process of the test's with SIGTERM and waits for it (nothing
+# without a pid).
+e2e_terminate() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }
 
 e2e_wait_exit() {

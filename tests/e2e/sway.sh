@@ -122,11 +122,8 @@ e2e_start_sway() {
 }
 
 e2e_stop_sway() {
-    if [ -n "$E2E_SWAY_PID" ]; then
-        kill -TERM "$E2E_SWAY_PID" 2>/dev/null || true
-        wait "$E2E_SWAY_PID" 2>/dev/null || true
-        E2E_SWAY_PID=""
-    fi
+    e2e_terminate "$E2E_SWAY_PID"
+    E2E_SWAY_PID=""
 }
 
 e2e_sway_msg() {

@@ -59,13 +59,12 @@ owner_brings_up() {
     xdotool windowmove --sync "$dialog" 470 300 2>/dev/null || xdotool windowmove "$dialog" 470 300
     e2e_mouse $((ox + 20)) $((oy + oh / 2))
     xdotool click 1 || e2e_fail "cannot click"
-    e2e_wm_poll "a click on the owner leaves $what without the focus" e2e_wm_has_focus "$dialog"
+    e2e_wm_poll "a click on the owner leaves $what without the focus" e2e_has_focus "$dialog"
     e2e_wm_poll "a click on the owner leaves it over $what" stacked_above "$dialog" "$owner"
 }
 
 scenario() {
-    manager=$1
-    e2e_wm_start "$manager"
+    local manager=$1
     e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
     e2e_start "config-$manager" "$KELVORA"
     local pid=$E2E_PID main options info box
@@ -77,7 +76,7 @@ scenario() {
     keys_to "$main" alt+o
     options=$(e2e_wait_window "$OPTIONS")
     expect_owned "$options" "the Demoraliser options" "$main"
-    e2e_wm_poll "the Demoraliser options have no focus" e2e_wm_has_focus "$options"
+    e2e_wm_poll "the Demoraliser options have no focus" e2e_has_focus "$options"
     owner_brings_up "$main" "$options" "the Demoraliser options"
     e2e_shot "$shots/wm-$manager-options.png"
     e2e_key Escape
@@ -87,7 +86,7 @@ scenario() {
     keys_to "$main" alt+i
     info=$(e2e_wait_window "$INFORMATION")
     expect_owned "$info" "the information page" "$main"
-    e2e_wm_poll "the information page has no focus" e2e_wm_has_focus "$info"
+    e2e_wm_poll "the information page has no focus" e2e_has_focus "$info"
     e2e_key Return
     e2e_wait_window_gone "$INFORMATION"
 
@@ -95,18 +94,15 @@ scenario() {
     keys_to "$main" Return
     box=$(e2e_wait_window "$BOX")
     expect_owned "$box" "the message box" "$main"
-    e2e_wm_poll "the message box has no focus" e2e_wm_has_focus "$box"
+    e2e_wm_poll "the message box has no focus" e2e_has_focus "$box"
     owner_brings_up "$main" "$box" "the message box"
     e2e_key Return
     e2e_wait_window_gone "$BOX"
     keys_to "$main" Escape
     e2e_expect_exit "$pid" 1
-    e2e_wm_stop
 }
 
 shots="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$shots"
-e2e_start_x 800 600
-e2e_set_desktop
-for manager in none openbox twm; do scenario "$manager"; done
+e2e_wm_each scenario
 echo "window managers: none, openbox and twm keep each dialog over its owner, with the keys"

@@ -21,11 +21,10 @@ highlight_drawn() {
     read -r x y w h < <(e2e_wm_geometry "$(popups)")
     [ "$("$KELVORA_X11" count "$HIGHLIGHT" "$x" "$y" "$w" "$h")" -gt 20 ]
 }
-has_focus() { e2e_wm_has_focus "$main"; }
+has_focus() { e2e_has_focus "$main"; }
 
 scenario() {
     local manager=$1
-    e2e_wm_start "$manager"
     e2e_write_ini ScreenSaver.QUIRN Balls=6
     e2e_start "config-$manager" "$KELVORA"
     pid=$E2E_PID
@@ -65,12 +64,9 @@ scenario() {
     e2e_expect_exit "$pid" 1
     [ "$(e2e_ini_get ScreenSaver.QUIRN Balls)" = 6 ] ||
         e2e_fail "$manager: Balls is $(e2e_ini_get ScreenSaver.QUIRN Balls), not 6"
-    e2e_wm_stop
 }
 
 shots="$(dirname "$KELVORA")/test-output/e2e"
 mkdir -p "$shots"
-e2e_start_x 800 600
-e2e_set_desktop
-for manager in none openbox twm; do scenario "$manager"; done
+e2e_wm_each scenario
 echo "lists: twenty openings drawn under each manager, closed by a press outside"

@@ -58,11 +58,7 @@ sway_extra_config() {
 
 sway_stop() {
     local pid
-    for pid in "$SWAY_POINTER_PID" "$SWAY_KEYBOARD_PID" "$SWAY_PID"; do
-        [ -n "$pid" ] || continue
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    for pid in "$SWAY_POINTER_PID" "$SWAY_KEYBOARD_PID" "$SWAY_PID"; do e2e_terminate "$pid"; done
     SWAY_PID=""
     SWAY_KEYBOARD_PID=""
     SWAY_POINTER_PID=""

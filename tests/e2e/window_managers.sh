@@ -3,6 +3,10 @@
 # follows the pointer).  Sourced after lib.sh:
 #   source "$(dirname "$0")/window_managers.sh"
 #
+#   e2e_wm_each SCENARIO           on an 800 x 600 screen with the fixture
+#                                  desktop, runs SCENARIO MANAGER under each
+#                                  manager in turn, started before and
+#                                  ended after
 #   e2e_wm_start MANAGER           none|openbox|twm: starts it and waits
 #                                  until it manages the screen; sets
 #                                  E2E_WM (the manager's name, for
@@ -13,7 +17,6 @@
 #                                  fails with "MANAGER: WHAT"
 #   e2e_wm_geometry ID             prints the window's X Y W H
 #   e2e_wm_viewable ID             true while the window is shown
-#   e2e_wm_has_focus ID            true while it has the keyboard's focus
 #   e2e_wm_focus ID                the pointer over the window (the focus
 #                                  follows it under twm) and the focus
 #                                  given, once it is shown; waits until it
@@ -45,10 +48,20 @@ e2e_wm_start() {
 
 e2e_wm_stop() {
     [ -n "$E2E_WM_PID" ] || return 0
-    kill -TERM "$E2E_WM_PID"
-    wait "$E2E_WM_PID" 2>/dev/null || true
+    e2e_terminate "$E2E_WM_PID"
     E2E_WM_PID=""
     e2e_wm_poll "$E2E_WM does not end" e2e_not e2e_wm_managed
+}
+
+e2e_wm_each() {
+    e2e_start_x 800 600
+    e2e_set_desktop
+    local manager
+    for manager in none openbox twm; do
+        e2e_wm_start "$manager"
+        "$1" "$manager"
+        e2e_wm_stop
+    done
 }
 
 e2e_wm_geometry() {
@@ -58,13 +71,11 @@ e2e_wm_geometry() {
 
 e2e_wm_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 
-e2e_wm_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
-
 e2e_wm_focus() {
     local id=$1 x y w h
     e2e_wm_poll "window $id is not shown" e2e_wm_viewable "$id"
     read -r x y w h < <(e2e_wm_geometry "$id")
     e2e_mouse $((x + w / 2)) $((y + h / 2))
     xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    e2e_wm_poll "window $id does not take the focus" e2e_wm_has_focus "$id"
+    e2e_wm_poll "window $id does not take the focus" e2e_has_focus "$id"
 }
