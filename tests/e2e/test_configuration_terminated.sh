@@ -22,17 +22,6 @@ wait_shown() {
         sleep 0.05
     done
 }
-# Keys to a window: without a window manager nobody gives it the focus,
-# so it is given here, and the keys wait until the display has given it.
-keys_to() {
-    local id=$1 end=$((SECONDS + 5))
-    shift
-    xdotool windowfocus "$id" 2>/dev/null || true
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || [ "$SECONDS" -ge "$end" ]; do
-        sleep 0.05
-    done
-    e2e_key "$@"
-}
 # Ends the run with the signal and checks what is left.
 expect_ended_by() {
     local pid=$1 signal=$2 what=$3
@@ -54,7 +43,7 @@ for signal in TERM HUP INT QUIT; do
     e2e_start "info-$signal" "$KELVORA"
     pid=$E2E_PID
     main=$(e2e_wait_window "$CONFIGURE")
-    keys_to "$main" alt+d alt+i
+    e2e_keys_to "$main" alt+d alt+i
     e2e_wait_window "$INFORMATION" >/dev/null
     wait_shown 2
     if [ "$signal" = TERM ]; then e2e_shot "$SHOTS/terminated-information.png"; fi
@@ -65,10 +54,10 @@ done
 e2e_start menu "$KELVORA"
 pid=$E2E_PID
 main=$(e2e_wait_window "$CONFIGURE")
-keys_to "$main" alt+o
+e2e_keys_to "$main" alt+o
 options=$(e2e_wait_window "$OPTIONS")
 wait_shown 2
-keys_to "$options" 9 alt+space
+e2e_keys_to "$options" 9 alt+space
 wait_shown 3
 e2e_shot "$SHOTS/terminated-system-menu.png"
 expect_ended_by "$pid" TERM "the system menu"

@@ -47,14 +47,6 @@ runs_without_sdl hack "$KELVORA" --root
 # The configuration dialog on X11, its windows opened one after another
 # from the keyboard: no SDL, no GL at any time.
 OPTIONS="Kelvora - The Demoraliser"
-keys_to() {
-    local id=$1
-    shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.1
-    e2e_key "$@"
-    sleep 0.2
-}
 dialog_without_sdl() {
     local program=$1 what=$2
     white_desktop
@@ -62,15 +54,15 @@ dialog_without_sdl() {
     e2e_start "$what" "$program"
     local pid=$E2E_PID main options loaded
     main=$(e2e_wait_window "$CONFIGURE")
-    keys_to "$main" alt+o
+    e2e_keys_to "$main" alt+o
     options=$(e2e_wait_window "$OPTIONS")
     loaded=$(sdl_of "$pid")
     [ -z "$loaded" ] || e2e_fail "$what has SDL or GL loaded with its sub-dialog: $loaded"
-    keys_to "$options" Escape
+    e2e_keys_to "$options" Escape
     e2e_wait_window_gone "$OPTIONS"
     # The list of lines open (from Daily, Tab reaches it third), then OK
     # with the lines out of range: a message box.
-    keys_to "$main" alt+d Tab Tab Tab alt+Down
+    e2e_keys_to "$main" alt+d Tab Tab Tab alt+Down
     local end=$((SECONDS + 10))
     until [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 2 ]; do
         [ "$SECONDS" -lt "$end" ] || e2e_fail "$what: the list did not open"
@@ -78,7 +70,7 @@ dialog_without_sdl() {
     done
     loaded=$(sdl_of "$pid")
     [ -z "$loaded" ] || e2e_fail "$what has SDL or GL loaded with a list open: $loaded"
-    keys_to "$main" Escape Return
+    e2e_keys_to "$main" Escape Return
     e2e_wait_window "ScreenSaver.QUIRN" >/dev/null
     loaded=$(sdl_of "$pid")
     [ -z "$loaded" ] || e2e_fail "$what has SDL or GL loaded with a message box: $loaded"
@@ -100,7 +92,7 @@ case $loaded in
     *) e2e_fail "the dialog on SDL has no module loaded: '$loaded'" ;;
 esac
 grep -q libSDL2 <<<"$loaded" || e2e_fail "the dialog on SDL has no SDL loaded: '$loaded'"
-keys_to "$main" Escape
+e2e_keys_to "$main" Escape
 e2e_expect_exit "$pid" 1
 
 # The program alone, with no module beside it nor where it would be
