@@ -14,6 +14,11 @@
 #   HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR   private directories under it,
 #                                  so nothing outside the test is touched
 #   E2E_INI                        $XDG_CONFIG_HOME/kelvora/control.ini
+#   E2E_CONFIGURE, E2E_OPTIONS, E2E_INFORMATION   the titles of the
+#                                  configuration dialog, the Demoraliser
+#                                  options and the information page
+#   E2E_SHOTS                      where screenshots go: build/test-output/
+#                                  e2e/ (e2e-BACKEND/ with KELVORA_BACKEND)
 #
 # The screen:
 #   e2e_start_x [W H [DEPTH]]      starts Xvfb (default 640 480 24) on a free
@@ -160,6 +165,14 @@ export XDG_RUNTIME_DIR="$E2E_TMP/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 E2E_INI="$XDG_CONFIG_HOME/kelvora/control.ini"
+
+# The program's window titles, and where the tests' screenshots land (a
+# folder a backend chosen with KELVORA_BACKEND has of its own).
+E2E_CONFIGURE="Kelvora - Screen Saver V1.4"
+E2E_OPTIONS="Kelvora - The Demoraliser"
+E2E_INFORMATION="Kelvora - Information"
+E2E_SHOTS="$(dirname "$KELVORA")/test-output/e2e${KELVORA_BACKEND:+-$KELVORA_BACKEND}"
+mkdir -p "$E2E_SHOTS"
 
 # ---- the screen ------------------------------------------------------------
 

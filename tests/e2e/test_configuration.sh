@@ -5,12 +5,6 @@
 # Cancel.  Screenshots of every window land in build/test-output/e2e/.
 source "$(dirname "$0")/lib.sh" "$@"
 
-CONFIGURE="Kelvora - Screen Saver V1.4"
-OPTIONS="Kelvora - The Demoraliser"
-INFORMATION="Kelvora - Information"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e${KELVORA_BACKEND:+-$KELVORA_BACKEND}"
-mkdir -p "$SHOTS"
-
 # The window's title as X11 holds it.
 title_of() {
     xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
@@ -38,8 +32,8 @@ e2e_set_desktop
 e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
 e2e_start config "$KELVORA"
 pid=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
-[ "$(title_of "$main")" = "$CONFIGURE" ] || e2e_fail "title is '$(title_of "$main")'"
+main=$(e2e_wait_window "$E2E_CONFIGURE")
+[ "$(title_of "$main")" = "$E2E_CONFIGURE" ] || e2e_fail "title is '$(title_of "$main")'"
 # With no window manager to give it, the dialog takes the keyboard's focus
 # itself as it appears, wherever the pointer is.
 e2e_mouse 790 590
@@ -49,7 +43,7 @@ until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((main))" ]; do
     sleep 0.05
 done
 sleep 0.3
-shot_window "$main" "$SHOTS/configure.png"
+shot_window "$main" "$E2E_SHOTS/configure.png"
 
 # Alt+D: daily numbers; Alt+B: clear the background.
 keys_to "$main" alt+d alt+b
@@ -57,7 +51,7 @@ keys_to "$main" alt+d alt+b
 # The Demoraliser options: a second window; a cost typed over the selected
 # one, then OK.
 keys_to "$main" alt+o
-options=$(e2e_wait_window "$OPTIONS")
+options=$(e2e_wait_window "$E2E_OPTIONS")
 [ "$options" != "$main" ] || e2e_fail "the Demoraliser options share the dialog's window"
 # Transient for the configuration dialog, so that a window manager keeps it
 # above its owner.
@@ -65,26 +59,26 @@ transient=$(xprop -id "$options" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'
 [ "$((transient))" = "$((main))" ] ||
     e2e_fail "the Demoraliser options are transient for '$transient', not the dialog $main"
 sleep 0.3
-shot_window "$options" "$SHOTS/demoraliser.png"
+shot_window "$options" "$E2E_SHOTS/demoraliser.png"
 keys_to "$options" 2 period 5 Return
-e2e_wait_window_gone "$OPTIONS"
+e2e_wait_window_gone "$E2E_OPTIONS"
 
 # The information page: Escape leaves it open, Return closes it.
 keys_to "$main" alt+i
-info=$(e2e_wait_window "$INFORMATION")
+info=$(e2e_wait_window "$E2E_INFORMATION")
 sleep 0.3
-shot_window "$info" "$SHOTS/information.png"
+shot_window "$info" "$E2E_SHOTS/information.png"
 keys_to "$info" Escape
 sleep 0.3
-xdotool search --name "^${INFORMATION}\$" >/dev/null || e2e_fail "Escape closed the information page"
+xdotool search --name "^$E2E_INFORMATION\$" >/dev/null || e2e_fail "Escape closed the information page"
 keys_to "$info" Return
-e2e_wait_window_gone "$INFORMATION"
+e2e_wait_window_gone "$E2E_INFORMATION"
 
 # OK with the lines out of range: the message box, then a choice and OK.
 keys_to "$main" Return
 box=$(e2e_wait_window "ScreenSaver.QUIRN")
 sleep 0.3
-shot_window "$box" "$SHOTS/invalid_lines.png"
+shot_window "$box" "$E2E_SHOTS/invalid_lines.png"
 [ "$(e2e_ini_get ScreenSaver.QUIRN Generation)" = 1 ] || e2e_fail "Generation not written before the box"
 e2e_ini_get ScreenSaver.QUIRN BallSize >/dev/null && e2e_fail "BallSize written before a valid number of lines"
 keys_to "$box" Return
@@ -111,7 +105,7 @@ EOF2
 cp "$E2E_INI" "$E2E_TMP/before.ini"
 e2e_start cancel "$KELVORA" /c
 pid=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
+main=$(e2e_wait_window "$E2E_CONFIGURE")
 keys_to "$main" alt+w Escape
 e2e_expect_exit "$pid" 1
 cmp -s "$E2E_INI" "$E2E_TMP/before.ini" || e2e_fail "Cancel changed control.ini"

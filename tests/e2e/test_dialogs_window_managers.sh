@@ -8,10 +8,6 @@
 # back over it with the keyboard, and the keys then reach the dialog.
 source "$(dirname "$0")/lib.sh" "$@"
 source "$(dirname "$0")/window_managers.sh"
-
-CONFIGURE="Kelvora - Screen Saver V1.4"
-OPTIONS="Kelvora - The Demoraliser"
-INFORMATION="Kelvora - Information"
 BOX="ScreenSaver.QUIRN"
 
 # A property's value as xprop prints it after "= ".
@@ -68,27 +64,27 @@ scenario() {
     e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
     e2e_start "config-$manager" "$KELVORA"
     local pid=$E2E_PID main options info box
-    main=$(e2e_wait_window "$CONFIGURE")
+    main=$(e2e_wait_window "$E2E_CONFIGURE")
     expect_prop "$main" WM_CLASS '"kelvora", "Kelvora"' "the dialog"
     expect_prop "$main" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL "the dialog"
     expect_prop "$main" _MOTIF_WM_HINTS "$MOTIF" "the dialog"
 
     keys_to "$main" alt+o
-    options=$(e2e_wait_window "$OPTIONS")
+    options=$(e2e_wait_window "$E2E_OPTIONS")
     expect_owned "$options" "the Demoraliser options" "$main"
     e2e_wm_poll "the Demoraliser options have no focus" e2e_has_focus "$options"
     owner_brings_up "$main" "$options" "the Demoraliser options"
-    e2e_shot "$shots/wm-$manager-options.png"
+    e2e_shot "$E2E_SHOTS/wm-$manager-options.png"
     e2e_key Escape
-    e2e_wait_window_gone "$OPTIONS"
+    e2e_wait_window_gone "$E2E_OPTIONS"
 
     # The information page: owned and modal too; Return closes it.
     keys_to "$main" alt+i
-    info=$(e2e_wait_window "$INFORMATION")
+    info=$(e2e_wait_window "$E2E_INFORMATION")
     expect_owned "$info" "the information page" "$main"
     e2e_wm_poll "the information page has no focus" e2e_has_focus "$info"
     e2e_key Return
-    e2e_wait_window_gone "$INFORMATION"
+    e2e_wait_window_gone "$E2E_INFORMATION"
 
     # OK with the lines out of range: the message box, its owner clicked.
     keys_to "$main" Return
@@ -102,7 +98,5 @@ scenario() {
     e2e_expect_exit "$pid" 1
 }
 
-shots="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$shots"
 e2e_wm_each scenario
 echo "window managers: none, openbox and twm keep each dialog over its owner, with the keys"

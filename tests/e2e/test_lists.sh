@@ -6,8 +6,6 @@
 # closes it and changes nothing.
 source "$(dirname "$0")/lib.sh" "$@"
 source "$(dirname "$0")/window_managers.sh"
-
-CONFIGURE="Kelvora - Screen Saver V1.4"
 HIGHLIGHT=000080
 
 # The program's windows on the screen other than the dialog: the list's
@@ -28,7 +26,7 @@ scenario() {
     e2e_write_ini ScreenSaver.QUIRN Balls=6
     e2e_start "config-$manager" "$KELVORA"
     pid=$E2E_PID
-    main=$(e2e_wait_window "$CONFIGURE")
+    main=$(e2e_wait_window "$E2E_CONFIGURE")
     e2e_wm_focus "$main"
     local x y w h
     read -r x y w h < <(e2e_wm_geometry "$main")
@@ -47,7 +45,7 @@ scenario() {
         e2e_key alt+Down
         e2e_wm_poll "opening $i shows no list" list_open
         e2e_wm_poll "opening $i shows its list without the highlight" highlight_drawn
-        [ "$i" = 7 ] && e2e_shot "$shots/list-$manager.png"
+        [ "$i" = 7 ] && e2e_shot "$E2E_SHOTS/list-$manager.png"
         e2e_key Escape
         e2e_wm_poll "the list of opening $i does not close" list_closed
     done
@@ -66,7 +64,5 @@ scenario() {
         e2e_fail "$manager: Balls is $(e2e_ini_get ScreenSaver.QUIRN Balls), not 6"
 }
 
-shots="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$shots"
 e2e_wm_each scenario
 echo "lists: twenty openings drawn under each manager, closed by a press outside"

@@ -4,11 +4,7 @@
 # status 0 on the right one typed in another letter case.  Screenshots land
 # in build/test-output/e2e/.
 source "$(dirname "$0")/lib.sh" "$@"
-
-CONFIGURE="Kelvora - Screen Saver V1.4"
 CHANGE="Change Password"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
 
 e2e_start_x 800 600
 e2e_set_desktop
@@ -17,11 +13,11 @@ e2e_write_ini ScreenSaver.QUIRN PWProtected=1 Dropper=0 DisplayRandom=0 Lines=1 
 # --- the password set with the keyboard ---------------------------------------
 e2e_start config "$KELVORA"
 config=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
+main=$(e2e_wait_window "$E2E_CONFIGURE")
 e2e_keys_to "$main" alt+e
 change=$(e2e_wait_window "$CHANGE")
 e2e_focus "$change"
-e2e_shot "$SHOTS/change-password.png"
+e2e_shot "$E2E_SHOTS/change-password.png"
 # No password yet: the focus is in "New Password".
 e2e_type_to "$change" "Kelvora7"
 e2e_keys_to "$change" Tab
@@ -63,13 +59,13 @@ e2e_wait_pixel_not 650 254 "$(e2e_fixture_pixel 650 254)" 10
 e2e_mouse 401 300  # the first movement only records where the cursor is
 move_until_asked 401
 e2e_running "$saver" || e2e_fail "the protected saver ended without the password"
-e2e_shot "$SHOTS/password-dialog.png"
+e2e_shot "$E2E_SHOTS/password-dialog.png"
 
 xdotool type --delay 30 "wrong"
 e2e_key Return
 # The message box over it, its title bar active.
 e2e_wait_pixel 545 260 000080 5
-e2e_shot "$SHOTS/password-wrong.png"
+e2e_shot "$E2E_SHOTS/password-wrong.png"
 e2e_running "$saver" || e2e_fail "a wrong password ended the saver"
 e2e_key Return  # acknowledged: both dialogs close
 e2e_wait_pixel 400 368 "$(e2e_fixture_pixel 400 368)" 5
