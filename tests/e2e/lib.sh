@@ -39,9 +39,11 @@
 #   e2e_wait_pixel_not X Y RRGGBB [SECONDS]      waits until it is not
 #   e2e_is_band RRGGBB             true when it is a ball's colour (the five
 #                                  bands: white, cyan, magenta, green, yellow)
+#   e2e_expect_band X Y [WHAT]     fails unless the pixel shows one
 #   e2e_wait_band X Y [SECONDS]    waits until the pixel shows a ball's
 #                                  colour (5 s)
-#   e2e_pixel_by, e2e_expect_pixel_by, e2e_poll_pixel_by READER ...
+#   e2e_pixel_by, e2e_expect_pixel_by, e2e_expect_band_by,
+#   e2e_poll_pixel_by READER ...
 #                                  the same through another reader of
 #                                  pixels (wayland.sh's compositor)
 #   e2e_mouse X Y                  moves the pointer (xdotool)
@@ -264,6 +266,13 @@ e2e_poll_pixel_by() {
     done
 }
 
+# READER X Y [WHAT]: fails unless the pixel shows a ball's colour.
+e2e_expect_band_by() {
+    local got
+    got=$(e2e_pixel_by "$1" "$2" "$3")
+    e2e_is_band "$got" || e2e_fail "${4:-ball} at $2,$3 shows $got, not a ball's colour"
+}
+
 e2e_pixel() { e2e_pixel_by e2e_read_pixel "$@"; }
 e2e_expect_pixel() { e2e_expect_pixel_by e2e_read_pixel "$@"; }
 e2e_wait_pixel() { e2e_poll_pixel_by e2e_read_pixel is "$@"; }
@@ -273,6 +282,7 @@ e2e_is_band() {
     case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
     return 1
 }
+e2e_expect_band() { e2e_expect_band_by e2e_read_pixel "$@"; }
 e2e_wait_band() { e2e_poll_pixel_by e2e_read_pixel band "$1" "$2" "" "${3:-5}"; }
 
 e2e_mouse() {

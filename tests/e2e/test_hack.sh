@@ -38,10 +38,7 @@ e2e_start window "$KELVORA" "${settings[@]}" --window-id "$window"
 e2e_wait_band 150 109
 e2e_wait_band 250 109
 e2e_shot "$E2E_SHOTS/hack-window.png"
-for x in 150 250; do
-    pixel=$(e2e_pixel "$x" 109)
-    e2e_is_band "$pixel" || e2e_fail "ball at x $x in the window shows $pixel"
-done
+for x in 150 250; do e2e_expect_band "$x" 109 "the ball in the window"; done
 # Beside the balls, the daemon's screenshot; outside the window, the
 # desktop untouched.
 e2e_expect_pixel 105 85 "$("$KELVORA_X11" fixture-pixel 200 150 5 5)" "the screenshot in the window"
@@ -90,7 +87,7 @@ e2e_wait_pixel 5 5 336699 5
 e2e_wait_pixel_not 70 194 336699 5
 sleep 1.2
 e2e_shot "$E2E_SHOTS/hack-root.png"
-e2e_is_band "$(e2e_pixel 70 194)" || e2e_fail "the first ball on the root shows $(e2e_pixel 70 194)"
+e2e_expect_band 70 194 "the first ball on the root"
 e2e_expect_pixel 630 470 336699 "the screenshot on the root"
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5

@@ -20,10 +20,7 @@ e2e_start saver "$KELVORA" /s
 e2e_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 5
 e2e_wait_band 570 194 10
 e2e_shot "$E2E_SHOTS/saver-grid.png"
-for x in 70 170 270 370 470 570; do
-    pixel=$(e2e_pixel "$x" 194)
-    e2e_is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
-done
+for x in 70 170 270 370 470 570; do e2e_expect_band "$x" 194; done
 # Outside the grid the desktop picture is still there.
 for point in "5 5" "630 470" "320 100" "10 240"; do
     e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "desktop outside the grid"

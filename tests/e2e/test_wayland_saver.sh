@@ -26,10 +26,7 @@ saver=$E2E_PID
 # shows when all do.
 sway_wait_pixel_not 570 194 "$(e2e_fixture_pixel 570 194)" 12
 sway_shot "$E2E_SHOTS/wayland-saver-grid.png"
-for x in 70 170 270 370 470 570; do
-    pixel=$(sway_pixel "$x" 194)
-    e2e_is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
-done
+for x in 70 170 270 370 470 570; do sway_expect_band "$x" 194; done
 # Outside the grid the compositor's picture of the desktop is shown.
 for point in "5 5" "630 470" "320 100" "10 240"; do
     sway_expect_pixel $point "$(e2e_fixture_pixel $point)" "desktop outside the grid"
@@ -87,8 +84,7 @@ e2e_start saver "$KELVORA" /s
 saver=$E2E_PID
 sway_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 10
 sway_wait_pixel_not 710 194 336699 5
-pixel=$(sway_pixel 710 194)
-e2e_is_band "$pixel" || e2e_fail "the copy's first ball shows $pixel, not a ball colour"
+sway_expect_band 710 194 "the copy's first ball"
 sway_expect_pixel 900 20 336699 "the second output's own picture"
 sway_shot "$E2E_SHOTS/wayland-saver-copies.png"
 # SIGTERM ends it the normal way.

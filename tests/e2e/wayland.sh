@@ -22,6 +22,7 @@
 #   sway_shot OUT.png              a screenshot of the output (grim)
 #   sway_pixel X Y                 prints the output's pixel as RRGGBB
 #   sway_expect_pixel X Y RRGGBB [WHAT]        fails unless it is that
+#   sway_expect_band X Y [WHAT]    fails unless it shows a ball's colour
 #   sway_wait_pixel X Y RRGGBB [SECONDS]       waits until it is (10 s)
 #   sway_wait_pixel_not X Y RRGGBB [SECONDS]   waits until it is not
 #   sway_key KEY...                presses and releases keys (xkb names:
@@ -147,6 +148,7 @@ sway_read_pixel() {
 
 sway_pixel() { e2e_pixel_by sway_read_pixel "$@"; }
 sway_expect_pixel() { e2e_expect_pixel_by sway_read_pixel "$@"; }
+sway_expect_band() { e2e_expect_band_by sway_read_pixel "$@"; }
 sway_wait_pixel() { e2e_poll_pixel_by sway_read_pixel is "$@"; }
 sway_wait_pixel_not() { e2e_poll_pixel_by sway_read_pixel not "$@"; }
 
