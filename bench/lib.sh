@@ -9,6 +9,9 @@
 # they are left out).
 #
 #   bench_display_start WIDTH HEIGHT DIR   sets DISPLAY and bench_server
+#   bench_xvfb_start WIDTH HEIGHT DIR      a private Xvfb whatever the
+#                                          environment says (for what must
+#                                          own its server), likewise
 #   bench_display_stop                     ends the private Xvfb, if any
 #   bench_display_size                     WIDTHxHEIGHT of DISPLAY
 #   bench_white_desktop KELVORA_X11        a white desktop picture of
@@ -37,6 +40,11 @@ bench_display_start() {
     xdpyinfo >/dev/null 2>&1 || { echo "$0: cannot open the display $DISPLAY" >&2; exit 2; }
     return 0
   fi
+  bench_xvfb_start "$width" "$height" "$dir"
+}
+
+bench_xvfb_start() {
+  local width=$1 height=$2 dir=$3
   : >"$dir/display"
   Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
     3>"$dir/display" >/dev/null 2>&1 &
