@@ -21,6 +21,8 @@
 # NO_AT_BRIDGE=1: without a session bus they would otherwise wait for the
 # accessibility bus.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=${1:?build directory}
 baseline=${2:-}
 runs=${RUNS:-7}
@@ -32,31 +34,18 @@ for tool in "$build/kelvora" "$measure" "$x11" ${baseline:+"$baseline/kelvora"} 
   command -v "$tool" >/dev/null || { echo "compare_dialogs: $tool is missing" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work
 if [ -n "${XVFB_DISPLAY:-}" ]; then
   Xvfb ":$XVFB_DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
+  bench_own=$!
   export DISPLAY=":$XVFB_DISPLAY"
   for _ in $(seq 200); do "$x11" pixel 0 0 >/dev/null 2>&1 && break; sleep 0.05; done
 else
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+  bench_xvfb_start "${size%x*}" "${size#*x}" "$work"
 fi
 "$x11" pixel 0 0 >/dev/null 2>&1 || { echo "compare_dialogs: Xvfb did not start" >&2; exit 2; }
-"$x11" gen-fixture "$work/white.png" "${size%x*}" "${size#*x}" white
-"$x11" set-root "$work/white.png"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_white_desktop "$x11"
+bench_private_dirs home
 
 text="Kelvora - Screen Saver V1.4"
 blue="<span foreground='#0000FF'>&#x2588;&#x2588; $text</span>"

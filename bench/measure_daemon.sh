@@ -14,6 +14,8 @@
 # where the server's timer runs but has nothing to tell.  Wake-ups are the
 # daemon's context switches, voluntary and not, as /proc counts them.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=${1:?build directory}
 kelvora="$build/kelvora"
 idle=${IDLE:-20}
@@ -22,27 +24,18 @@ for tool in Xvfb xset xdotool; do
     command -v "$tool" >/dev/null || { echo "measure_daemon: $tool is missing (scripts/setup)" >&2; exit 2; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-daemon.XXXXXX")
-xvfb="" daemon=""
-cleanup() {
+daemon=""
+end_daemon() {
     [ -z "$daemon" ] || kill -TERM "$daemon" 2>/dev/null || true
     [ -z "$daemon" ] || wait "$daemon" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill -TERM "$xvfb" 2>/dev/null || true
-    [ -z "$xvfb" ] || wait "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
 }
-trap cleanup EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '[ScreenSaver.QUIRN]\nDropper=0\nLines=1\nBalls=6\n' >"$XDG_CONFIG_HOME/kelvora/control.ini"
+bench_at_exit=end_daemon
+bench_work
+bench_private_dirs home
+bench_ini "[ScreenSaver.QUIRN]" Dropper=0 Lines=1 Balls=6
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-[ "$DISPLAY" != ":" ] || { echo "measure_daemon: Xvfb did not start" >&2; exit 2; }
+# A server of its own: the test turns its screen saver on and off.
+bench_xvfb_start 1920 1080 "$work"
 
 fail() { echo "measure_daemon: $*" >&2; exit 1; }
 wait_until() {

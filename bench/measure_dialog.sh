@@ -9,10 +9,10 @@
 #
 # Environment: RUNS (default 30), SIZE (default 1920x1080),
 # KELVORA_BENCH_DISPLAY (a display to run on instead of a private Xvfb, at
-# its own size: see bench/bench_display.sh).
+# its own size: see bench/lib.sh).
 set -euo pipefail
-# shellcheck source=bench/bench_display.sh
-. "$(dirname "$0")/bench_display.sh"
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=${1:?build directory}
 baseline=${2:-}
 runs=${RUNS:-30}
@@ -23,19 +23,10 @@ for tool in "$build/kelvora" "$measure" "$x11" ${baseline:+"$baseline/kelvora"};
   [ -x "$tool" ] || { echo "measure_dialog: $tool is not built" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-cleanup() {
-  bench_display_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work
 bench_display_start "${size%x*}" "${size#*x}" "$work"
-size=$(bench_display_size)
-"$x11" gen-fixture "$work/white.png" "${size%x*}" "${size#*x}" white
-"$x11" set-root "$work/white.png"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_white_desktop "$x11"
+bench_private_dirs home
 
 # Without a window manager the dialog sits at its own place, its face
 # grey from (60, 60) on.

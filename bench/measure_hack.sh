@@ -12,6 +12,8 @@
 # apt-get download and unpacked into ~/.cache/kelvora-bench (nothing is
 # installed); without it the comparison is left out.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=${1:?build directory}
 shift
 width=${1:-1920}; height=${2:-1080}; seconds=${3:-20}; starts=${4:-20}
@@ -19,21 +21,20 @@ shift $(( $# >= 4 ? 4 : $# )) || true
 kelvora="$build/kelvora"
 x11="$build/kelvora-x11"
 
-work=$(mktemp -d)
 pid=""
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; [ -z "$pid" ] || kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+end_hack() {
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+}
+bench_at_exit=end_hack
+bench_work
+# A server of its own, whose CPU is measured.
+bench_xvfb_start "$width" "$height" "$work"
+xvfb=$bench_server
 "$x11" gen-fixture "$work/desktop.png" "$width" "$height" >/dev/null
 "$x11" set-screenshot root "$work/desktop.png"
 
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-{ echo "[ScreenSaver.QUIRN]"; for kv in "$@"; do echo "$kv"; done; } \
-    >"$XDG_CONFIG_HOME/kelvora/control.ini"
+bench_private_dirs
+bench_ini "[ScreenSaver.QUIRN]" "$@"
 
 # ---- exec to first frame ----------------------------------------------------
 # The program notes the wall clock of its first frame when asked; the

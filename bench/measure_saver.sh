@@ -24,7 +24,7 @@
 #             run, in the same modes, as "base-saver" and "base-hack": the
 #             figures before and after a change side by side
 #   KELVORA_BENCH_DISPLAY  a display to run on instead of a private Xvfb a
-#             run (bench/bench_display.sh): SIZES is then its own size, and
+#             run (bench/lib.sh): SIZES is then its own size, and
 #             KELVORA_BENCH_SERVER its server's pid for the X figures
 #   MONITORS  monitors laid out by RandR on each screen, the first the
 #             primary (as kelvora-x11 set-monitors takes them, e.g.
@@ -53,8 +53,8 @@ peer=${PEER:-attraction}
 runs=${RUNS:-3}
 modes=${MODES:-"saver hack"}
 here=$(dirname "$0")
-# shellcheck source=bench/bench_display.sh
-. "$here/bench_display.sh"
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
 kelvora="$build/kelvora"
 x11="$build/kelvora-x11"
 measure="$build/kelvora-measure"
@@ -78,16 +78,8 @@ for tool in "$kelvora" "$x11" "$measure"; do
   [ -x "$tool" ] || { echo "measure_saver: $tool is not built" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-cleanup() {
-  bench_display_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_work
+bench_private_dirs
 
 # One measured run: a fresh X server of the given size (or the display
 # given) with a white desktop, the command under kelvora-measure; its
@@ -97,12 +89,10 @@ run_one() {
   local out=$1 width=$2 height=$3
   shift 3
   bench_display_start "$width" "$height" "$work"
-  [ -f "$work/white-$width.png" ] || "$x11" gen-fixture "$work/white-$width.png" "$width" "$height" white
-  "$x11" set-root "$work/white-$width.png"
+  bench_white_desktop "$x11"
   # shellcheck disable=SC2086 # one argument a monitor
   [ -z "${MONITORS:-}" ] || "$x11" set-monitors $MONITORS
-  { echo "[ScreenSaver.QUIRN]"; echo "Clear=${CLEAR:-1}"; echo "Dropper=1"; for kv in "${keys[@]}"; do echo "$kv"; done; } \
-    > "$XDG_CONFIG_HOME/kelvora/control.ini"
+  bench_ini "[ScreenSaver.QUIRN]" "Clear=${CLEAR:-1}" Dropper=1 "${keys[@]}"
   local window=(--settle "$settle" --seconds "$seconds")
   [ "${CLEAR:-1}" = 1 ] || window=(--changed 16 --seconds 0)
   "$measure" ${NO_FRAME:+--no-frame} ${bench_server:+--server "$bench_server"} "${window[@]}" -- "$@" \

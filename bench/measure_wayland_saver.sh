@@ -40,7 +40,7 @@ for size in $SIZES; do
         keys=("$@")
         set --
         source "$here/../tests/e2e/lib.sh" "$build/kelvora" "$build/kelvora-headless"
-        source "$here/../tests/e2e/sway.sh"
+        source "$here/../tests/e2e/wayland.sh"
         sway_start "$width" "$height"
         e2e_write_ini ScreenSaver.QUIRN "${keys[@]}"
         e2e_start saver "$KELVORA" /s

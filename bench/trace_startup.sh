@@ -9,7 +9,7 @@
 #   bench/trace_startup.sh BUILD_DIR [WIDTH HEIGHT] [kelvora arguments...]
 #
 # KELVORA_BENCH_DISPLAY names a display to run on instead of a private
-# Xvfb, at its own size (see bench/bench_display.sh).
+# Xvfb, at its own size (see bench/lib.sh).
 #
 # Each line is "ms  step", a step's entry or its return ("<- step"); steps
 # called more than once are shown at their first two calls.
@@ -27,8 +27,8 @@ case " ${args[*]} " in
   *" --root "*|*" --window-id "*) backend=xhack ;;
   " /s "|" -s "|" s "|" /S "|" -S "|" S ") [ "${KELVORA_BACKEND:-}" = sdl ] || backend=x11 ;;
 esac
-# shellcheck source=bench/bench_display.sh
-. "$(dirname "$0")/bench_display.sh"
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 kelvora=$(readlink -f "$build/kelvora")
 x11="$build/kelvora-x11"
 command -v perf >/dev/null || { echo "trace_startup: perf is not installed" >&2; exit 2; }
@@ -40,26 +40,26 @@ steps="$kelvora"
 lib() { { ldd "${2:-$kelvora}" 2>/dev/null || true; } | awk -v n="$1" '$1 ~ n && !found++ {print $3}'; }
 sdl=$(lib libSDL2 "$module"); xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); ft=$(lib libfreetype)
 
-work=$(mktemp -d)
 group=kelvora_startup
-cleanup() {
+remove_probes() {
   perf probe -q -d "$group:*" 2>/dev/null || true
-  bench_display_stop
-  rm -rf "$work"
 }
-trap cleanup EXIT
+bench_at_exit=remove_probes
+bench_work
 
 # probe NAME BINARY SYMBOL-PATTERN [return]: the first symbol of BINARY whose
-# name matches the pattern (nm's mangled names).
+# name matches the pattern (nm's mangled names).  A library the program does
+# not use (no BINARY: SDL's without the module) has no probes.
 probe() {
   local name=$1 binary=$2 pattern=$3 symbol
+  [ -n "$binary" ] || return 0
   symbol=$(nm -D --defined-only "$binary" 2>/dev/null | awk -v p="$pattern" '$3 ~ p && !found++ {print $3}')
   [ -n "$symbol" ] || symbol=$(nm --defined-only "$binary" 2>/dev/null | awk -v p="$pattern" '$3 ~ p && $3 !~ /\.cold$/ && !found++ {print $3}')
   [ -n "$symbol" ] || { echo "trace_startup: no $pattern in $binary" >&2; return; }
   perf probe -q --no-demangle -x "$binary" -a "$group:$name=$symbol" >/dev/null 2>&1 || true
   perf probe -q --no-demangle -x "$binary" -a "$group:${name}=$symbol%return" >/dev/null 2>&1 || true
 }
-perf probe -q -d "$group:*" 2>/dev/null || true
+remove_probes
 probe main "$kelvora" '^main$'
 probe layer_init "$kelvora" '^_ZN4user4InitEPcm$'
 [ "$backend" = sdl ] && probe module_load "$kelvora" '^_ZN9sdlloader4LoadE'
@@ -85,14 +85,9 @@ probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
 probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'
 
 bench_display_start "$width" "$height" "$work"
-size=$(bench_display_size)
-width=${size%x*}; height=${size#*x}
-"$x11" gen-fixture "$work/white.png" "$width" "$height" white
-"$x11" set-root "$work/white.png"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '[ScreenSaver.QUIRN]\nClear=1\nDropper=1\n' >"$XDG_CONFIG_HOME/kelvora/control.ini"
+bench_white_desktop "$x11"
+bench_private_dirs
+bench_ini "[ScreenSaver.QUIRN]" Clear=1 Dropper=1
 
 perf record -q -o "$work/perf.data" -e "$group:*" -e sched:sched_process_exec \
   -- timeout -s TERM 1.5 "$kelvora" "${args[@]}" >/dev/null 2>&1 || true

@@ -18,8 +18,7 @@
  *   - each OK writes the seven keys before the lists, and an OK that ends
  *     the dialog all fourteen;
  *   - nothing is written after Cancel, nor after the request to end.
- * The file lives in a private directory (in memory when /dev/shm is
- * there); fuzz input never chooses a path.
+ * The file lives in the fuzzers' private directory (fuzz_driver.h).
  */
 #include <cmath>
 #include <cstdint>
@@ -32,10 +31,11 @@
 
 #include <unistd.h>
 
+#include "fuzz/fuzz_driver.h"
+#include "fuzz/fuzz_headless.h"
 #include "platform/platform.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/ini_encoding.h"
-#include "platform/profile/ini_file.h"
 #include "platform/testing/harness.h"
 #include "platform/testing/key_names.h"
 #include "platform/user/user_seam.h"
@@ -46,38 +46,17 @@
 #include "shell/shell.h"
 
 using namespace profile;
+using fuzz::Check;
+using fuzz::Fail;
 
 namespace {
 
-// Monday 15 June 2026, 12:00:00 UTC.
-constexpr int64_t kClock = 1781524800;
 constexpr uint64_t kCloseLimitMs = 10000;
 constexpr size_t kMostInputs = 160;
 
-std::string g_directory;
 std::string g_path;
 
-[[noreturn]] void Fail(const char* what) {
-    fprintf(stderr, "fuzz_dialogs: %s\n", what);
-    abort();
-}
-
-void Check(bool condition, const char* what) {
-    if (!condition) Fail(what);
-}
-
-void RemoveDirectory() {
-    for (const char* name : {"control.ini", "control.ini.lock"})
-        unlink((g_directory + "/kelvora/" + name).c_str());
-    rmdir((g_directory + "/kelvora").c_str());
-    rmdir(g_directory.c_str());
-}
-
-std::string FileBytes() {
-    std::string text;
-    if (ReadWholeFile(g_path, text) != ReadStatus::Ok) text.clear();
-    return text;
-}
+std::string FileBytes() { return fuzz::FileBytes(g_path); }
 
 // The files a configuration starts from ("" with missing: no file).
 struct StartingFile {
@@ -381,31 +360,12 @@ bool OnWait(uint64_t deadline, backend::Event* event, void*) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/fuzz-dialogs-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    g_directory = pattern;
-    g_path = g_directory + "/kelvora/control.ini";
-    setenv("XDG_CONFIG_HOME", g_directory.c_str(), 1);
-    setenv("TZ", "UTC0", 1);
-    headless::Install(640, 480);
-    ResetModuleForTests();
-    // Fonts start on a thread of their own, once a process; made ready
-    // here, so that what fontconfig keeps for good is not taken for a leak
-    // of the first input that draws text.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    HGDIOBJ previous = SelectObject(dc, font);
-    GetTextExtent(dc, "0", 1);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    DeleteDC(dc);
-    WritePrivateProfileString("S", "k", "v", "control.ini");  // makes the directory once
+    g_path = fuzz::MakeConfigHome("fuzz-dialogs");
+    fuzz::StartHeadless();
     char stored[PASSWORD_BUFFER] = "Secret";
     ConvertPassword(stored);
     g_passwordFile = std::string("[ScreenSaver]\nPassword=") + stored +
                      "\n[ScreenSaver.QUIRN]\nPWProtected=1\nTotaliser=1\nLines=2\n";
-    atexit(RemoveDirectory);
     return 0;
 }
 
@@ -415,19 +375,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool wide = (data[0] & 0x80) != 0;
 
     unlink(g_path.c_str());
-    if (!start.missing) {
-        std::string text = start.text ? start.text : g_passwordFile;
-        FILE* out = fopen(g_path.c_str(), "wb");
-        if (!out) return 0;
-        fwrite(text.data(), 1, text.size(), out);
-        fclose(out);
-    }
+    if (!start.missing && !fuzz::WriteFileBytes(g_path, start.text ? start.text : g_passwordFile))
+        return 0;
 
     headless::Install(wide ? 800 : 640, wide ? 600 : 480);
-    headless::SetCalendarBase(kClock);
+    headless::SetCalendarBase(fuzz::kClock);
     ResetModuleForTests();
-    InstanceHandle = (HINSTANCE)(uintptr_t)0x31000001;
-    LoadString(InstanceHandle, IDS_SECTION_NAME, SectionName, sizeof SectionName);
+    fuzz::SetInstance();
 
     g_run = Run{};
     g_run.data = data + 1;

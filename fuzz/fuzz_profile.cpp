@@ -3,9 +3,10 @@
  * short fields (section, key, value) and then the bytes of a file.  In
  * memory, every edit must read back as written and leave every other key's
  * value as it was; now and then the same bytes go through the real calls on
- * a real file in a private temporary directory.  The file names used are
- * fixed: fuzz input never chooses a path on disk.  Building this target (with
- * the profile sources compiled in, instrumented) is left to CMakeLists.txt.
+ * a real file in the fuzzers' private directory (fuzz_driver.h).  The file
+ * names used are fixed: fuzz input never chooses a path on disk.  Building
+ * this target (with the profile sources compiled in, instrumented) is left
+ * to CMakeLists.txt.
  */
 #include <cstdint>
 #include <cstdio>
@@ -14,38 +15,18 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
+#include "fuzz/fuzz_driver.h"
 #include "platform/platform.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/ini_encoding.h"
 #include "platform/profile/ini_file.h"
 
 using namespace profile;
+using fuzz::Check;
 
 namespace {
 
-std::string g_directory;
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        fprintf(stderr, "fuzz_profile: %s\n", what);
-        abort();
-    }
-}
-
-void RemoveDirectory() {
-    for (const char* name : {"control.ini", "control.ini.lock"})
-        unlink((g_directory + "/kelvora/" + name).c_str());
-    rmdir((g_directory + "/kelvora").c_str());
-    rmdir(g_directory.c_str());
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::string text;
-    if (ReadWholeFile(path, text) != ReadStatus::Ok) text.clear();
-    return text;
-}
+std::string g_path;
 
 std::string_view TakeField(const uint8_t*& data, size_t& size) {
     if (size == 0) return {};
@@ -126,11 +107,7 @@ void FuzzInMemory(std::string_view text, std::string_view section, std::string_v
 
 void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
                 const std::string& key, const std::string& value) {
-    std::string path = g_directory + "/kelvora/control.ini";
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return;
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
+    if (!fuzz::WriteFileBytes(g_path, text)) return;
 
     char buffer[64];
     int size = 1 + (op + section.size() * 5 + key.size() * 3) % sizeof buffer;
@@ -146,17 +123,14 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
         const char* keys[] = {key.c_str(), "Second", key.c_str()};
         const char* values[] = {value.c_str(), section.c_str(), "third"};
         BOOL together = WritePrivateProfileKeys(section.c_str(), keys, values, 3, "control.ini");
-        std::string once = together ? ReadBytes(path) : std::string();
-        file = fopen(path.c_str(), "wb");
-        if (!file) return;
-        fwrite(text.data(), 1, text.size(), file);
-        fclose(file);
+        std::string once = together ? fuzz::FileBytes(g_path) : std::string();
+        if (!fuzz::WriteFileBytes(g_path, text)) return;
         bool oneByOne = true;
         for (int i = 0; i < 3; ++i)
             oneByOne = WritePrivateProfileString(section.c_str(), keys[i], values[i], "control.ini") &&
                        oneByOne;
         Check(!together == !oneByOne, "one write and key by key disagree on success");
-        if (together) Check(ReadBytes(path) == once, "one write differs from key by key");
+        if (together) Check(fuzz::FileBytes(g_path) == once, "one write differs from key by key");
     }
 
     // Writes flush to the disk, so only some inputs make one.
@@ -174,15 +148,7 @@ void FuzzOnDisk(uint8_t op, std::string_view text, const std::string& section,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // In memory when /dev/shm is there, so that flushing costs nothing.
-    std::string pattern =
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz-profile-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    g_directory = pattern;
-    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-    // Creates the Windows directory once, so that file setup is a plain write.
-    WritePrivateProfileString("S", "k", "v", "control.ini");
-    atexit(RemoveDirectory);
+    g_path = fuzz::MakeConfigHome("fuzz-profile");
     return 0;
 }
 

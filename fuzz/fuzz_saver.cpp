@@ -12,8 +12,7 @@
  *     it was;
  *   - the total written at exit reads back as the same number (to the six
  *     decimals it is written with), or as 0 after a jackpot.
- * The file lives in a private directory (in memory when /dev/shm is there,
- * so that flushing costs nothing); fuzz input never chooses a path.
+ * The file lives in the fuzzers' private directory (fuzz_driver.h).
  */
 #include <cmath>
 #include <cstdint>
@@ -23,14 +22,12 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
+#include "fuzz/fuzz_driver.h"
+#include "fuzz/fuzz_headless.h"
 #include "platform/platform.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/ini_encoding.h"
-#include "platform/profile/ini_file.h"
 #include "platform/testing/harness.h"
-#include "resources/resources.h"
 #include "saver/ball_table.h"
 #include "saver/demoraliser.h"
 #include "saver/saver_window.h"
@@ -39,34 +36,13 @@
 #include "shell/shell.h"
 
 using namespace profile;
+using fuzz::Check;
 
 namespace {
 
-// Monday 15 June 2026, 12:00:00 UTC.
-constexpr int64_t kClock = 1781524800;
-
-std::string g_directory;
 std::string g_path;
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        fprintf(stderr, "fuzz_saver: %s\n", what);
-        abort();
-    }
-}
-
-void RemoveDirectory() {
-    for (const char* name : {"control.ini", "control.ini.lock"})
-        unlink((g_directory + "/kelvora/" + name).c_str());
-    rmdir((g_directory + "/kelvora").c_str());
-    rmdir(g_directory.c_str());
-}
-
-std::string FileBytes() {
-    std::string text;
-    if (ReadWholeFile(g_path, text) != ReadStatus::Ok) text.clear();
-    return text;
-}
+std::string FileBytes() { return fuzz::FileBytes(g_path); }
 
 bool IsSaversOwnKey(std::string_view key) {
     for (const char* name : {"DrawDate", "DrawTime", "Line0", "Line1", "Line2", "Line3", "Line4",
@@ -165,30 +141,9 @@ void CheckStoredTotal(std::string_view before, double total, bool jackpot) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/fuzz-saver-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    g_directory = pattern;
-    g_path = g_directory + "/kelvora/control.ini";
-    setenv("XDG_CONFIG_HOME", g_directory.c_str(), 1);
-    setenv("TZ", "UTC0", 1);
-    headless::Install(640, 480);
-    ResetModuleForTests();
-    // Fonts start on a thread of their own, once a process.  They are made
-    // ready here, before any input, so that what fontconfig keeps for good
-    // (the starting thread's own share included) is not taken for a leak
-    // of the first input that draws text.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    HGDIOBJ previous = SelectObject(dc, font);
-    GetTextExtent(dc, "0", 1);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    DeleteDC(dc);
-    InstanceHandle = (HINSTANCE)(uintptr_t)0x31000001;
-    LoadString(InstanceHandle, IDS_SECTION_NAME, SectionName, sizeof SectionName);
-    WritePrivateProfileString("S", "k", "v", "control.ini");  // makes the directory once
-    atexit(RemoveDirectory);
+    g_path = fuzz::MakeConfigHome("fuzz-saver");
+    fuzz::StartHeadless();
+    fuzz::SetInstance();
     return 0;
 }
 
@@ -199,13 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(&total, data + 1, sizeof total);
     std::string_view file(reinterpret_cast<const char*>(data + 9), size - 9);
 
-    FILE* out = fopen(g_path.c_str(), "wb");
-    if (!out) return 0;
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
+    if (!fuzz::WriteFileBytes(g_path, file)) return 0;
 
     ResetModuleForTests();
-    headless::SetCalendarBase(kClock + (op >> 2) * 40000);
+    headless::SetCalendarBase(fuzz::kClock + (op >> 2) * 40000);
     LoadStringResources();
     LoadSettings();
     CheckSettings();

@@ -35,13 +35,7 @@ protected:
     // One start of a daily saver on day `day`: the lines are renewed (the
     // date changed) and, as at the window's destruction, the total stored.
     void StartOnDay(int64_t day) {
-        int64_t when = kTestClock + day * 86400;
-        headless::SetCalendarBase(when);
-        LoadSettings();
-        SetRect(&ClientRect, 0, 0, 640, 480);
-        ResetBallTable();
-        SeedRandom((uint16_t)when);
-        ChooseLines();
+        ChooseLinesAt(kTestClock + day * 86400);
         Settings.TotaliserCount = double(day);
         SaverState = Placing;
         StoreTotal();

@@ -76,6 +76,17 @@ protected:
         EXPECT_TRUE(CreateSaverWindow(InstanceHandle, 0));
         return SaverWindow;
     }
+    // What the saver window's creation does with the lines at calendar time
+    // `when`: the settings read, the table cleared, the generator seeded
+    // from the time, and the lines renewed or read back.
+    void ChooseLinesAt(int64_t when) {
+        headless::SetCalendarBase(when);
+        LoadSettings();
+        SetRect(&ClientRect, 0, 0, 640, 480);
+        ResetBallTable();
+        SeedRandom((uint16_t)when);
+        ChooseLines();
+    }
     // Runs the message loop in virtual time; false once the loop has ended.
     bool Run(uint32_t ms) { return headless::RunFor(ms); }
 

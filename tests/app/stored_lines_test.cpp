@@ -4,16 +4,10 @@
 
 class StoredLinesTest : public SaverTest {
 protected:
-    // What the saver window's creation does with the lines, at calendar time
-    // `when`.
+    // A fresh start of the saver's lines at calendar time `when`.
     void Choose(int64_t when) {
         Prepare(640, 480);
-        headless::SetCalendarBase(when);
-        LoadSettings();
-        SetRect(&ClientRect, 0, 0, 640, 480);
-        ResetBallTable();
-        SeedRandom((uint16_t)when);
-        ChooseLines();
+        ChooseLinesAt(when);
     }
     std::string Line(int i) {
         std::string s;

@@ -78,7 +78,7 @@ scenario_cover() {
         sleep 0.05
     done
     scenario_wait_covered
-    e2e_desktop_shot "$SHOTS/desktop-$E2E_DESKTOP-cover.png"
+    e2e_desktop_shot "$E2E_SHOTS/desktop-$E2E_DESKTOP-cover.png"
     end=$((SECONDS + 5))
     until [ "$(e2e_desktop_cursor)" = hidden ]; do
         [ "$SECONDS" -lt "$end" ] || e2e_fail "the cursor stays shown over the saver"
@@ -109,7 +109,7 @@ scenario_override_redirect() {
     e2e_desktop_wait_count FF00FF 100 100 200 150 0 5
     elapsed=$(($(scenario_ms) - start))
     [ "$elapsed" -le 1000 ] || e2e_fail "the override-redirect window stayed in view for $elapsed ms"
-    e2e_desktop_shot "$SHOTS/desktop-$E2E_DESKTOP-override-redirect.png"
+    e2e_desktop_shot "$E2E_SHOTS/desktop-$E2E_DESKTOP-override-redirect.png"
     "$KELVORA_X11" destroy-window "$id" || true
     e2e_desktop_key a
     e2e_expect_exit "$SCENARIO_SAVER" 0 5
@@ -143,7 +143,7 @@ scenario_locker() {
     done
     local used=$(($(scenario_cpu_ticks "$SCENARIO_SAVER") - before))
     [ "$used" -le 30 ] || e2e_fail "the saver used $used clock ticks in 1.5 s under the locker"
-    e2e_desktop_shot "$SHOTS/desktop-$E2E_DESKTOP-locker.png"
+    e2e_desktop_shot "$E2E_SHOTS/desktop-$E2E_DESKTOP-locker.png"
     kill -TERM "$locker"
     e2e_wait_exit "$locker" 5
     scenario_expect_running "under the locker"
@@ -170,7 +170,7 @@ scenario_password() {
         [ "$SECONDS" -lt "$end" ] || e2e_fail "no password dialog after a key (at $x,$y: $(e2e_desktop_pixel "$x" "$y"))"
         sleep 0.05
     done
-    e2e_desktop_shot "$SHOTS/desktop-$E2E_DESKTOP-password.png"
+    e2e_desktop_shot "$E2E_SHOTS/desktop-$E2E_DESKTOP-password.png"
     scenario_expect_running "with the password dialog"
     e2e_desktop_type KELVORA7
     e2e_desktop_key Return
@@ -178,10 +178,8 @@ scenario_password() {
 }
 
 e2e_desktop_scenarios() {
-    SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-    mkdir -p "$SHOTS"
     e2e_desktop_start "$1"
-    e2e_desktop_shot "$SHOTS/desktop-$E2E_DESKTOP-desktop.png"
+    e2e_desktop_shot "$E2E_SHOTS/desktop-$E2E_DESKTOP-desktop.png"
     local scenario
     for scenario in ${E2E_DESKTOP_SCENARIOS:-cover focus_theft override_redirect locker password}; do
         case $scenario in

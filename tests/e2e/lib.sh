@@ -14,6 +14,11 @@
 #   HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR   private directories under it,
 #                                  so nothing outside the test is touched
 #   E2E_INI                        $XDG_CONFIG_HOME/kelvora/control.ini
+#   E2E_CONFIGURE, E2E_OPTIONS, E2E_INFORMATION   the titles of the
+#                                  configuration dialog, the Demoraliser
+#                                  options and the information page
+#   E2E_SHOTS                      where screenshots go: build/test-output/
+#                                  e2e/ (e2e-BACKEND/ with KELVORA_BACKEND)
 #
 # The screen:
 #   e2e_start_x [W H [DEPTH]]      starts Xvfb (default 640 480 24) on a free
@@ -34,11 +39,31 @@
 #   e2e_wait_pixel_not X Y RRGGBB [SECONDS]      waits until it is not
 #   e2e_is_band RRGGBB             true when it is a ball's colour (the five
 #                                  bands: white, cyan, magenta, green, yellow)
+#   e2e_expect_band X Y [WHAT]     fails unless the pixel shows one
 #   e2e_wait_band X Y [SECONDS]    waits until the pixel shows a ball's
 #                                  colour (5 s)
+#   e2e_pixel_by, e2e_expect_pixel_by, e2e_expect_band_by,
+#   e2e_poll_pixel_by READER ...
+#                                  the same through another reader of
+#                                  pixels (wayland.sh's compositor)
 #   e2e_mouse X Y                  moves the pointer (xdotool)
 #   e2e_key KEY...                 presses and releases keys (xdotool names:
 #                                  a, Escape, Return, alt+F4)
+#   e2e_has_focus ID               true while the window has the keyboard's
+#                                  focus
+#   e2e_focus ID                   gives it the focus and waits until it has
+#                                  it (10 s)
+#   e2e_keys_to ID KEY...          the keys, to the window given the focus
+#   e2e_type_to ID TEXT            the text typed, likewise
+#
+# Waiting (for an event, never for a time):
+#   e2e_wait_for SECONDS COMMAND...   polls until COMMAND succeeds; status 1
+#                                  when SECONDS pass first (the caller fails
+#                                  with its own message)
+#   e2e_not COMMAND...             true when COMMAND fails
+#   e2e_wait_window TITLE [SECONDS]        waits for a window of exactly
+#                                  that title (10 s); prints its id
+#   e2e_wait_window_gone TITLE [SECONDS]   waits until none has it
 #
 # Processes:
 #   e2e_start NAME COMMAND [ARGS...]   starts it in the background with
@@ -47,10 +72,13 @@
 #                                  reaches it as from a terminal; it is
 #                                  killed on exit if still running
 #   e2e_running PID                true while it runs
+#   e2e_terminate PID              ends it with SIGTERM and waits for it
 #   e2e_wait_exit PID [SECONDS]    waits for it to end (10 s), its status in
 #                                  E2E_STATUS; fails (and kills it) at the
 #                                  timeout
 #   e2e_expect_exit PID CODE [SECONDS]   fails unless it ends with CODE
+#   e2e_make_user NAME             makes the unprivileged user when it is
+#                                  missing (for programs that refuse root)
 #
 # Settings:
 #   e2e_write_ini SECTION KEY=VALUE...   writes a fresh control.ini
@@ -140,6 +168,14 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 E2E_INI="$XDG_CONFIG_HOME/kelvora/control.ini"
 
+# The program's window titles, and where the tests' screenshots land (a
+# folder a backend chosen with KELVORA_BACKEND has of its own).
+E2E_CONFIGURE="Kelvora - Screen Saver V1.4"
+E2E_OPTIONS="Kelvora - The Demoraliser"
+E2E_INFORMATION="Kelvora - Information"
+E2E_SHOTS="$(dirname "$KELVORA")/test-output/e2e${KELVORA_BACKEND:+-$KELVORA_BACKEND}"
+mkdir -p "$E2E_SHOTS"
+
 # ---- the screen ------------------------------------------------------------
 
 e2e_start_x() {
@@ -168,11 +204,8 @@ e2e_start_x() {
 }
 
 e2e_stop_x() {
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill -TERM "$E2E_XVFB_PID" 2>/dev/null || true
-        wait "$E2E_XVFB_PID" 2>/dev/null || true
-        E2E_XVFB_PID=""
-    fi
+    e2e_terminate "$E2E_XVFB_PID"
+    E2E_XVFB_PID=""
 }
 
 e2e_fixture_pixel() {
@@ -193,44 +226,64 @@ e2e_shot() {
     "$KELVORA_X11" shot "$1" || e2e_fail "cannot take a screenshot"
 }
 
-e2e_pixel() {
-    "$KELVORA_X11" pixel "$1" "$2" || e2e_fail "cannot read the pixel at $1,$2"
+# The pixel helpers read the screen through a reader: a command that prints
+# the pixel at X Y as RRGGBB, or nothing when it cannot read it.  Here it
+# is the X server's; wayland.sh gives the compositor's to the same helpers.
+e2e_read_pixel() {
+    "$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true
 }
 
-e2e_expect_pixel() {
-    local want=${3^^} got
-    got=$(e2e_pixel "$1" "$2")
-    [ "$got" = "$want" ] || e2e_fail "${4:-pixel} at $1,$2 is $got, not $want"
+# READER X Y: prints the pixel; fails the test when it does not read.
+e2e_pixel_by() {
+    local got
+    got=$("$1" "$2" "$3")
+    [ -n "$got" ] || e2e_fail "cannot read the pixel at $2,$3"
+    echo "$got"
 }
 
-# Polls until the pixel's colour is (mode "is") or is not (mode "not") the
-# given one.
-e2e_poll_pixel() {
-    local mode=$1 x=$2 y=$3 colour=${4^^} seconds=${5:-10}
-    local end=$((SECONDS + seconds)) got
+# READER X Y RRGGBB [WHAT]
+e2e_expect_pixel_by() {
+    local want=${4^^} got
+    got=$(e2e_pixel_by "$1" "$2" "$3")
+    [ "$got" = "$want" ] || e2e_fail "${5:-pixel} at $2,$3 is $got, not $want"
+}
+
+# READER MODE X Y RRGGBB [SECONDS]: polls until the pixel's colour is (mode
+# "is") or is not (mode "not") the given one, or (mode "band", RRGGBB
+# empty) is a ball's.
+e2e_poll_pixel_by() {
+    local reader=$1 mode=$2 x=$3 y=$4 colour=${5^^} seconds=${6:-10}
+    local end=$((SECONDS + seconds)) got until="$mode $colour"
+    [ "$mode" != band ] || until="shows a ball's colour"
     while :; do
-        got=$("$KELVORA_X11" pixel "$x" "$y" 2>/dev/null || true)
+        got=$("$reader" "$x" "$y")
         if [ "$mode" = is ] && [ "$got" = "$colour" ]; then return 0; fi
         if [ "$mode" = not ] && [ -n "$got" ] && [ "$got" != "$colour" ]; then return 0; fi
+        if [ "$mode" = band ] && e2e_is_band "$got"; then return 0; fi
         [ "$SECONDS" -lt "$end" ] ||
-            e2e_fail "pixel at $x,$y still $got after ${seconds} s (waiting until it $mode $colour)"
+            e2e_fail "pixel at $x,$y still $got after ${seconds} s (waiting until it $until)"
         sleep 0.05
     done
 }
-e2e_wait_pixel() { e2e_poll_pixel is "$@"; }
-e2e_wait_pixel_not() { e2e_poll_pixel not "$@"; }
+
+# READER X Y [WHAT]: fails unless the pixel shows a ball's colour.
+e2e_expect_band_by() {
+    local got
+    got=$(e2e_pixel_by "$1" "$2" "$3")
+    e2e_is_band "$got" || e2e_fail "${4:-ball} at $2,$3 shows $got, not a ball's colour"
+}
+
+e2e_pixel() { e2e_pixel_by e2e_read_pixel "$@"; }
+e2e_expect_pixel() { e2e_expect_pixel_by e2e_read_pixel "$@"; }
+e2e_wait_pixel() { e2e_poll_pixel_by e2e_read_pixel is "$@"; }
+e2e_wait_pixel_not() { e2e_poll_pixel_by e2e_read_pixel not "$@"; }
 
 e2e_is_band() {
     case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
     return 1
 }
-e2e_wait_band() {
-    local end=$((SECONDS + ${3:-5}))
-    until e2e_is_band "$("$KELVORA_X11" pixel "$1" "$2" 2>/dev/null || true)"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no ball at $1,$2: $(e2e_pixel "$1" "$2")"
-        sleep 0.05
-    done
-}
+e2e_expect_band() { e2e_expect_band_by e2e_read_pixel "$@"; }
+e2e_wait_band() { e2e_poll_pixel_by e2e_read_pixel band "$1" "$2" "" "${3:-5}"; }
 
 e2e_mouse() {
     xdotool mousemove "$1" "$2" || e2e_fail "cannot move the pointer to $1,$2"
@@ -240,7 +293,74 @@ e2e_key() {
     xdotool key "$@" || e2e_fail "cannot press $*"
 }
 
+e2e_has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
+}
+
+# Without a window manager nobody gives a window the focus (nor gives it
+# back to a dialog when a window it opened closes): it is given here, and
+# waited for.
+e2e_focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+    e2e_wait_for 10 e2e_has_focus "$1" ||
+        e2e_fail "window $1 did not take the focus (it is $(xdotool getwindowfocus 2>&1))"
+}
+
+e2e_keys_to() {
+    e2e_focus "$1"
+    e2e_key "${@:2}"
+}
+
+e2e_type_to() {
+    e2e_focus "$1"
+    xdotool type --delay 30 "$2" || e2e_fail "cannot type $2"
+}
+
+# ---- waiting ---------------------------------------------------------------
+
+# Runs COMMAND... every 0.05 s until it succeeds; status 1 when SECONDS pass
+# first.  The caller fails with its own message, made when the time is up:
+#   e2e_wait_for 10 some_check ARG || e2e_fail "still $(state) after 10 s"
+e2e_wait_for() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+# True when COMMAND... fails.
+e2e_not() { ! "$@"; }
+
+# The first window with exactly this title; status 1 when there is none.
+e2e_window_titled() {
+    local id
+    id=$(xdotool search --name "^${1}\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && echo "$id"
+}
+# Waits for a window with exactly this title; prints its id.
+e2e_wait_window() {
+    e2e_wait_for "${2:-10}" e2e_window_titled "$1" || e2e_fail "no window titled '$1' after ${2:-10} s"
+}
+# Waits until no window has this title.
+e2e_wait_window_gone() {
+    e2e_wait_for "${2:-10}" e2e_not e2e_window_titled "$1" >/dev/null ||
+        e2e_fail "window '$1' still there after ${2:-10} s"
+}
+
 # ---- processes -------------------------------------------------------------
+
+# Makes the unprivileged user NAME when it is missing (the test runs as
+# root; sway, for one, refuses to).  Tests that run at once make it once,
+# one after the other.
+e2e_make_user() {
+    local name=$1
+    id -u "$name" >/dev/null 2>&1 && return 0
+    flock /tmp/kelvora-e2e-user.lock sh -c "id -u $name >/dev/null 2>&1 ||
+        useradd --system --user-group --no-create-home --home-dir /nonexistent \
+            --shell /usr/sbin/nologin $name" ||
+        e2e_fail "cannot make the user $name"
+}
 
 e2e_start() {
     local name=$1
@@ -255,6 +375,14 @@ e2e_start() {
 
 e2e_running() {
     kill -0 "$1" 2>/dev/null
+}
+
+# Ends a process of the test's with SIGTERM and waits for it (nothing
+# without a pid).
+e2e_terminate() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }
 
 e2e_wait_exit() {
@@ -306,25 +434,4 @@ e2e_ini_get() {
         }
         END { exit found ? 0 : 1 }
     ' "$file"
-}
-
-# Waits for a window with exactly this title; prints its id.
-e2e_wait_window() {
-    local title=$1 seconds=${2:-10} id
-    local end=$((SECONDS + seconds))
-    while :; do
-        id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no window titled '$title' after ${seconds} s"
-        sleep 0.05
-    done
-}
-# Waits until no window has this title.
-e2e_wait_window_gone() {
-    local title=$1 seconds=${2:-10}
-    local end=$((SECONDS + seconds))
-    while xdotool search --name "^${title}\$" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "window '$title' still there after ${seconds} s"
-        sleep 0.05
-    done
 }

@@ -37,14 +37,7 @@ done
 # directories.
 e2e_sway_user() {
     [ "$(id -u)" -eq 0 ] || return 0
-    if ! id -u "$E2E_SWAY_USER" >/dev/null 2>&1; then
-        # Tests that run at once make the user once, one after the other
-        # (the Wayland tests' wayland.sh takes the same lock).
-        flock /tmp/kelvora-e2e-user.lock sh -c "id -u $E2E_SWAY_USER >/dev/null 2>&1 ||
-            useradd --system --user-group --no-create-home --home-dir /nonexistent \
-                --shell /usr/sbin/nologin $E2E_SWAY_USER" ||
-            e2e_fail "cannot make the user $E2E_SWAY_USER to run sway"
-    fi
+    e2e_make_user "$E2E_SWAY_USER"
     E2E_AS_USER=(setpriv "--reuid=$E2E_SWAY_USER" "--regid=$E2E_SWAY_USER" --clear-groups --)
     # The user goes through the test's directory to its own parts.
     chmod 711 "$E2E_TMP"
@@ -129,11 +122,8 @@ e2e_start_sway() {
 }
 
 e2e_stop_sway() {
-    if [ -n "$E2E_SWAY_PID" ]; then
-        kill -TERM "$E2E_SWAY_PID" 2>/dev/null || true
-        wait "$E2E_SWAY_PID" 2>/dev/null || true
-        E2E_SWAY_PID=""
-    fi
+    e2e_terminate "$E2E_SWAY_PID"
+    E2E_SWAY_PID=""
 }
 
 e2e_sway_msg() {

@@ -5,12 +5,6 @@
 # Cancel.  Screenshots of every window land in build/test-output/e2e/.
 source "$(dirname "$0")/lib.sh" "$@"
 
-CONFIGURE="Kelvora - Screen Saver V1.4"
-OPTIONS="Kelvora - The Demoraliser"
-INFORMATION="Kelvora - Information"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e${KELVORA_BACKEND:+-$KELVORA_BACKEND}"
-mkdir -p "$SHOTS"
-
 # The window's title as X11 holds it.
 title_of() {
     xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
@@ -21,15 +15,8 @@ shot_window() {
     e2e_shot "$2"
 }
 # Keys go to the focused window.  Without a window manager nobody gives the
-# focus back to a dialog when a window it opened closes, so it is set here.
-keys_to() {
-    local id=$1
-    shift
-    xdotool windowfocus "$id" 2>/dev/null || true
-    sleep 0.2
-    e2e_key "$@"
-    sleep 0.2
-}
+# focus back to a dialog when a window it opened closes: e2e_keys_to gives
+# it.
 
 e2e_start_x 800 600
 e2e_set_desktop
@@ -38,26 +25,23 @@ e2e_set_desktop
 e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
 e2e_start config "$KELVORA"
 pid=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
-[ "$(title_of "$main")" = "$CONFIGURE" ] || e2e_fail "title is '$(title_of "$main")'"
+main=$(e2e_wait_window "$E2E_CONFIGURE")
+[ "$(title_of "$main")" = "$E2E_CONFIGURE" ] || e2e_fail "title is '$(title_of "$main")'"
 # With no window manager to give it, the dialog takes the keyboard's focus
 # itself as it appears, wherever the pointer is.
 e2e_mouse 790 590
-end=$((SECONDS + 10))
-until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((main))" ]; do
-    [ "$SECONDS" -lt "$end" ] || e2e_fail "the dialog did not take the focus (it is $(xdotool getwindowfocus 2>&1))"
-    sleep 0.05
-done
+e2e_wait_for 10 e2e_has_focus "$main" ||
+    e2e_fail "the dialog did not take the focus (it is $(xdotool getwindowfocus 2>&1))"
 sleep 0.3
-shot_window "$main" "$SHOTS/configure.png"
+shot_window "$main" "$E2E_SHOTS/configure.png"
 
 # Alt+D: daily numbers; Alt+B: clear the background.
-keys_to "$main" alt+d alt+b
+e2e_keys_to "$main" alt+d alt+b
 
 # The Demoraliser options: a second window; a cost typed over the selected
 # one, then OK.
-keys_to "$main" alt+o
-options=$(e2e_wait_window "$OPTIONS")
+e2e_keys_to "$main" alt+o
+options=$(e2e_wait_window "$E2E_OPTIONS")
 [ "$options" != "$main" ] || e2e_fail "the Demoraliser options share the dialog's window"
 # Transient for the configuration dialog, so that a window manager keeps it
 # above its owner.
@@ -65,33 +49,33 @@ transient=$(xprop -id "$options" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'
 [ "$((transient))" = "$((main))" ] ||
     e2e_fail "the Demoraliser options are transient for '$transient', not the dialog $main"
 sleep 0.3
-shot_window "$options" "$SHOTS/demoraliser.png"
-keys_to "$options" 2 period 5 Return
-e2e_wait_window_gone "$OPTIONS"
+shot_window "$options" "$E2E_SHOTS/demoraliser.png"
+e2e_keys_to "$options" 2 period 5 Return
+e2e_wait_window_gone "$E2E_OPTIONS"
 
 # The information page: Escape leaves it open, Return closes it.
-keys_to "$main" alt+i
-info=$(e2e_wait_window "$INFORMATION")
+e2e_keys_to "$main" alt+i
+info=$(e2e_wait_window "$E2E_INFORMATION")
 sleep 0.3
-shot_window "$info" "$SHOTS/information.png"
-keys_to "$info" Escape
+shot_window "$info" "$E2E_SHOTS/information.png"
+e2e_keys_to "$info" Escape
 sleep 0.3
-xdotool search --name "^${INFORMATION}\$" >/dev/null || e2e_fail "Escape closed the information page"
-keys_to "$info" Return
-e2e_wait_window_gone "$INFORMATION"
+xdotool search --name "^$E2E_INFORMATION\$" >/dev/null || e2e_fail "Escape closed the information page"
+e2e_keys_to "$info" Return
+e2e_wait_window_gone "$E2E_INFORMATION"
 
 # OK with the lines out of range: the message box, then a choice and OK.
-keys_to "$main" Return
+e2e_keys_to "$main" Return
 box=$(e2e_wait_window "ScreenSaver.QUIRN")
 sleep 0.3
-shot_window "$box" "$SHOTS/invalid_lines.png"
+shot_window "$box" "$E2E_SHOTS/invalid_lines.png"
 [ "$(e2e_ini_get ScreenSaver.QUIRN Generation)" = 1 ] || e2e_fail "Generation not written before the box"
 e2e_ini_get ScreenSaver.QUIRN BallSize >/dev/null && e2e_fail "BallSize written before a valid number of lines"
-keys_to "$box" Return
+e2e_keys_to "$box" Return
 e2e_wait_window_gone "ScreenSaver.QUIRN"
 # From "&Daily" (on already) Tab goes to Small, Balls and Lines; 3 picks
 # three lines.
-keys_to "$main" alt+d Tab Tab Tab 3 Return
+e2e_keys_to "$main" alt+d Tab Tab Tab 3 Return
 e2e_expect_exit "$pid" 1
 
 while IFS='=' read -r key want; do
@@ -111,7 +95,7 @@ EOF2
 cp "$E2E_INI" "$E2E_TMP/before.ini"
 e2e_start cancel "$KELVORA" /c
 pid=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
-keys_to "$main" alt+w Escape
+main=$(e2e_wait_window "$E2E_CONFIGURE")
+e2e_keys_to "$main" alt+w Escape
 e2e_expect_exit "$pid" 1
 cmp -s "$E2E_INI" "$E2E_TMP/before.ini" || e2e_fail "Cancel changed control.ini"

@@ -4,35 +4,13 @@
 # and control.ini as it was.
 source "$(dirname "$0")/lib.sh" "$@"
 
-CONFIGURE="Kelvora - Screen Saver V1.4"
-OPTIONS="Kelvora - The Demoraliser"
-INFORMATION="Kelvora - Information"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
-
 # How many windows the program shows: the screen's shown top-level windows
 # (menus and lists among them, with or without a title), less those of the
 # empty screen.  Whichever backend draws them, only the program has any.
 visible() { xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | wc -l; }
 shown() { echo $(($(visible) - EMPTY_SCREEN)); }
-wait_shown() {
-    local want=$1 end=$((SECONDS + 10))
-    until [ "$(shown)" -eq "$want" ]; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "$want windows expected, $(shown) shown"
-        sleep 0.05
-    done
-}
-# Keys to a window: without a window manager nobody gives it the focus,
-# so it is given here, and the keys wait until the display has given it.
-keys_to() {
-    local id=$1 end=$((SECONDS + 5))
-    shift
-    xdotool windowfocus "$id" 2>/dev/null || true
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || [ "$SECONDS" -ge "$end" ]; do
-        sleep 0.05
-    done
-    e2e_key "$@"
-}
+shown_is() { [ "$(shown)" -eq "$1" ]; }
+wait_shown() { e2e_wait_for 10 shown_is "$1" || e2e_fail "$1 windows expected, $(shown) shown"; }
 # Ends the run with the signal and checks what is left.
 expect_ended_by() {
     local pid=$1 signal=$2 what=$3
@@ -53,22 +31,22 @@ cp "$E2E_INI" "$E2E_TMP/before.ini"
 for signal in TERM HUP INT QUIT; do
     e2e_start "info-$signal" "$KELVORA"
     pid=$E2E_PID
-    main=$(e2e_wait_window "$CONFIGURE")
-    keys_to "$main" alt+d alt+i
-    e2e_wait_window "$INFORMATION" >/dev/null
+    main=$(e2e_wait_window "$E2E_CONFIGURE")
+    e2e_keys_to "$main" alt+d alt+i
+    e2e_wait_window "$E2E_INFORMATION" >/dev/null
     wait_shown 2
-    if [ "$signal" = TERM ]; then e2e_shot "$SHOTS/terminated-information.png"; fi
+    if [ "$signal" = TERM ]; then e2e_shot "$E2E_SHOTS/terminated-information.png"; fi
     expect_ended_by "$pid" "$signal" "the information page"
 done
 
 # --- a system menu open ------------------------------------------------------
 e2e_start menu "$KELVORA"
 pid=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
-keys_to "$main" alt+o
-options=$(e2e_wait_window "$OPTIONS")
+main=$(e2e_wait_window "$E2E_CONFIGURE")
+e2e_keys_to "$main" alt+o
+options=$(e2e_wait_window "$E2E_OPTIONS")
 wait_shown 2
-keys_to "$options" 9 alt+space
+e2e_keys_to "$options" 9 alt+space
 wait_shown 3
-e2e_shot "$SHOTS/terminated-system-menu.png"
+e2e_shot "$E2E_SHOTS/terminated-system-menu.png"
 expect_ended_by "$pid" TERM "the system menu"

@@ -19,35 +19,58 @@ saver_window() {
     xdotool search --onlyvisible --classname '^kelvora$' 2>/dev/null | head -n1
 }
 
+saver_there() { [ -n "$(saver_window || true)" ]; }
+saver_gone() { ! saver_there; }
+
 # Waits until the saver's window is there, or (with "gone") is not.
 wait_saver() {
-    local want=${1:-there} end=$((SECONDS + LIMIT))
-    while :; do
-        local window
-        window=$(saver_window || true)
-        if [ "$want" = there ] && [ -n "$window" ]; then return 0; fi
-        if [ "$want" = gone ] && [ -z "$window" ]; then return 0; fi
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "the saver's window is not $want after $LIMIT s"
-        sleep 0.05
-    done
+    local want=${1:-there}
+    e2e_wait_for "$LIMIT" "saver_$want" || e2e_fail "the saver's window is not $want after $LIMIT s"
 }
 
 # The saver processes the daemon runs.
 savers_of() {
     pgrep -P "$1" -x kelvora 2>/dev/null | wc -l
 }
+no_savers() { [ "$(savers_of "$daemon")" = 0 ]; }
 
 # Ends the running saver with a key, and waits until the daemon has
 # collected its process.
 end_saver() {
     e2e_key a
     wait_saver gone
-    local end=$((SECONDS + LIMIT))
-    while [ "$(savers_of "$daemon")" != 0 ]; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "the saver's process did not end after the key"
-        sleep 0.05
-    done
+    e2e_wait_for "$LIMIT" no_savers || e2e_fail "the saver's process did not end after the key"
     e2e_running "$daemon" || e2e_fail "the key ended the daemon"
+}
+
+# The settings of a run of the Demoraliser, on six balls, so that no
+# jackpot, whose flash stores no total, comes.
+DEMORALISER=(Dropper=0 Lines=1 Balls=6 Totaliser=1 DisplayDraw=0 TotaliserCount=100)
+total_shown() { [ "$("$KELVORA_X11" count FFFF00 0 408 640 72 2>/dev/null || echo 0)" -gt 0 ]; }
+# Waits for the daemon's next saver and for the Demoraliser's total on it;
+# the saver's process in SAVER.
+wait_total_shown() {
+    wait_saver there
+    e2e_wait_for "$LIMIT" total_shown || e2e_fail "the Demoraliser's total did not show"
+    saver=$(pgrep -P "$daemon" -x kelvora)
+}
+
+# The test clients of the server's screen saver: coprocesses of
+# kelvora-xss control, asked by the name of their array.  Sends a word and
+# is true when the client echoes it.
+ask_client() {
+    local -n client=$1
+    local answer=""
+    echo "$2" >&"${client[1]}"
+    read -r -t "$LIMIT" answer <&"${client[0]}" || true
+    [ "$answer" = "$2" ]
+}
+# Closes the client's input and waits until it has ended.
+end_client() {
+    local -n client=$1 client_pid="${1}_PID"
+    local pid=$client_pid
+    eval "exec ${client[1]}>&-"
+    e2e_wait_exit "$pid" "$LIMIT"
 }
 
 # Times the daemon's process has been scheduled: it rises at every wake-up.
@@ -134,21 +157,13 @@ end_saver
 coproc SUSPENDER { exec "$KELVORA_XSS" control; }
 E2E_PIDS+=("$SUSPENDER_PID")
 e2e_remember "$SUSPENDER_PID"
-ask_suspender() {
-    local answer=""
-    echo "$1" >&"${SUSPENDER[1]}"
-    read -r -t "$LIMIT" answer <&"${SUSPENDER[0]}" || true
-    [ "$answer" = "$1" ] || e2e_fail "the test client did not $1 the screen saver"
-}
-ask_suspender suspend
+ask_client SUSPENDER suspend || e2e_fail "the test client did not suspend the screen saver"
 settle
 expect_off_for 6 "a client suspended the server's screen saver"
-ask_suspender resume
+ask_client SUSPENDER resume || e2e_fail "the test client did not resume the screen saver"
 wait_saver there
 end_saver
-suspender=$SUSPENDER_PID
-eval "exec ${SUSPENDER[1]}>&-"
-e2e_wait_exit "$suspender" "$LIMIT"
+end_client SUSPENDER
 
 # ---- xset s off keeps it off ----------------------------------------------
 xset s off
@@ -157,17 +172,10 @@ expect_off_for 6 "the server's screen saver is off"
 [ "$(server_state)" = disabled ] || e2e_fail "xset s off left the server's screen saver $(server_state)"
 
 # ---- SIGTERM while the saver runs ends both, with the total written --------
-# Each run reads the settings at its start: this one runs the Demoraliser
-# (on six balls, so that no jackpot, whose flash stores no total, comes).
-e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=6 Totaliser=1 DisplayDraw=0 TotaliserCount=100
+# Each run reads the settings at its start: this one runs the Demoraliser.
+e2e_write_ini ScreenSaver.QUIRN "${DEMORALISER[@]}"
 xset s 2 2
-wait_saver there
-end=$((SECONDS + LIMIT))
-until [ "$("$KELVORA_X11" count FFFF00 0 408 640 72 2>/dev/null || echo 0)" -gt 0 ]; do
-    [ "$SECONDS" -lt "$end" ] || e2e_fail "the Demoraliser's total did not show"
-    sleep 0.1
-done
-saver=$(pgrep -P "$daemon" -x kelvora)
+wait_total_shown
 kill -TERM "$daemon"
 e2e_expect_exit "$daemon" 0 "$LIMIT"
 ! kill -0 "$saver" 2>/dev/null || e2e_fail "the saver outlived the daemon"
@@ -180,30 +188,19 @@ wait_saver gone
 coproc OTHER { exec "$KELVORA_XSS" control; }
 E2E_PIDS+=("$OTHER_PID")
 e2e_remember "$OTHER_PID"
-echo register >&"${OTHER[1]}"
-read -r -t "$LIMIT" answer <&"${OTHER[0]}" || true
-[ "${answer:-}" = register ] || e2e_fail "the test client could not register as the screen saver"
+ask_client OTHER register || e2e_fail "the test client could not register as the screen saver"
 status=0
 "$KELVORA" --daemon 2>"$E2E_TMP/other.err" || status=$?
 [ "$status" = 2 ] || e2e_fail "a daemon beside another screen saver ended with $status"
 grep -qx "kelvora: another program is the screen saver of the display \"$DISPLAY\"" \
     "$E2E_TMP/other.err" || e2e_fail "a daemon beside another screen saver said: $(cat "$E2E_TMP/other.err")"
-other=$OTHER_PID
-eval "exec ${OTHER[1]}>&-"
-e2e_wait_exit "$other" "$LIMIT"
-
+end_client OTHER
 
 # ---- the display going away -------------------------------------------------
-e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=6 Totaliser=1 DisplayDraw=0 TotaliserCount=100
+e2e_write_ini ScreenSaver.QUIRN "${DEMORALISER[@]}"
 e2e_start lost "$KELVORA" --daemon
 daemon=$E2E_PID
-wait_saver there
-end=$((SECONDS + LIMIT))
-until [ "$("$KELVORA_X11" count FFFF00 0 408 640 72 2>/dev/null || echo 0)" -gt 0 ]; do
-    [ "$SECONDS" -lt "$end" ] || e2e_fail "the Demoraliser's total did not show"
-    sleep 0.1
-done
-saver=$(pgrep -P "$daemon" -x kelvora)
+wait_total_shown
 kill -KILL "$E2E_XVFB_PID"
 wait "$E2E_XVFB_PID" 2>/dev/null || true
 E2E_XVFB_PID=""

@@ -6,8 +6,6 @@
 # (no X display), the program without its module ends with one line and
 # status 2.
 source "$(dirname "$0")/lib.sh" "$@"
-
-CONFIGURE="Kelvora - Screen Saver V1.4"
 [ -f "$(dirname "$KELVORA")/kelvora-sdl.so" ] || e2e_fail "no kelvora-sdl.so beside $KELVORA"
 
 # The SDL and GL files the process has mapped, by name.
@@ -46,31 +44,22 @@ runs_without_sdl hack "$KELVORA" --root
 
 # The configuration dialog on X11, its windows opened one after another
 # from the keyboard: no SDL, no GL at any time.
-OPTIONS="Kelvora - The Demoraliser"
-keys_to() {
-    local id=$1
-    shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.1
-    e2e_key "$@"
-    sleep 0.2
-}
 dialog_without_sdl() {
     local program=$1 what=$2
     white_desktop
     e2e_write_ini ScreenSaver.QUIRN Totaliser=1 Lines=9
     e2e_start "$what" "$program"
     local pid=$E2E_PID main options loaded
-    main=$(e2e_wait_window "$CONFIGURE")
-    keys_to "$main" alt+o
-    options=$(e2e_wait_window "$OPTIONS")
+    main=$(e2e_wait_window "$E2E_CONFIGURE")
+    e2e_keys_to "$main" alt+o
+    options=$(e2e_wait_window "$E2E_OPTIONS")
     loaded=$(sdl_of "$pid")
     [ -z "$loaded" ] || e2e_fail "$what has SDL or GL loaded with its sub-dialog: $loaded"
-    keys_to "$options" Escape
-    e2e_wait_window_gone "$OPTIONS"
+    e2e_keys_to "$options" Escape
+    e2e_wait_window_gone "$E2E_OPTIONS"
     # The list of lines open (from Daily, Tab reaches it third), then OK
     # with the lines out of range: a message box.
-    keys_to "$main" alt+d Tab Tab Tab alt+Down
+    e2e_keys_to "$main" alt+d Tab Tab Tab alt+Down
     local end=$((SECONDS + 10))
     until [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 2 ]; do
         [ "$SECONDS" -lt "$end" ] || e2e_fail "$what: the list did not open"
@@ -78,7 +67,7 @@ dialog_without_sdl() {
     done
     loaded=$(sdl_of "$pid")
     [ -z "$loaded" ] || e2e_fail "$what has SDL or GL loaded with a list open: $loaded"
-    keys_to "$main" Escape Return
+    e2e_keys_to "$main" Escape Return
     e2e_wait_window "ScreenSaver.QUIRN" >/dev/null
     loaded=$(sdl_of "$pid")
     [ -z "$loaded" ] || e2e_fail "$what has SDL or GL loaded with a message box: $loaded"
@@ -93,14 +82,14 @@ dialog_without_sdl "$KELVORA" dialog
 white_desktop
 e2e_start config env KELVORA_BACKEND=sdl "$KELVORA"
 pid=$E2E_PID
-main=$(e2e_wait_window "$CONFIGURE")
+main=$(e2e_wait_window "$E2E_CONFIGURE")
 loaded=$(sdl_of "$pid")
 case $loaded in
     *kelvora-sdl.so*) ;;
     *) e2e_fail "the dialog on SDL has no module loaded: '$loaded'" ;;
 esac
 grep -q libSDL2 <<<"$loaded" || e2e_fail "the dialog on SDL has no SDL loaded: '$loaded'"
-keys_to "$main" Escape
+e2e_keys_to "$main" Escape
 e2e_expect_exit "$pid" 1
 
 # The program alone, with no module beside it nor where it would be
@@ -121,7 +110,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$E2E_TMP/alone/kelvora" \
     e2e_fail "the dialog without its module says: $(cat "$E2E_TMP/alone.err")"
 grep -q "^kelvora: cannot load the display module: /.*/kelvora-sdl.so: " "$E2E_TMP/alone.err" ||
     e2e_fail "the dialog without its module says: $(cat "$E2E_TMP/alone.err")"
-! xdotool search --name "^${CONFIGURE}\$" >/dev/null 2>&1 ||
+! xdotool search --name "^$E2E_CONFIGURE\$" >/dev/null 2>&1 ||
     e2e_fail "a dialog showed without its module"
 echo "display module: the saver, the hack and the dialogs without SDL or GL on X11;" \
     "the module for KELVORA_BACKEND=sdl"

@@ -7,8 +7,6 @@
 # window away, end it with status 0 and the total in control.ini; the
 # display going away ends it with status 3, the total written all the same.
 source "$(dirname "$0")/lib.sh" "$@"
-out="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$out"
 
 x11() { "$KELVORA_X11" "$@" || e2e_fail "kelvora-x11 $* failed"; }
 expect_total() {
@@ -39,11 +37,8 @@ e2e_start window "$KELVORA" "${settings[@]}" --window-id "$window"
 # its own background, and then the screenshot: wait for the balls themselves.
 e2e_wait_band 150 109
 e2e_wait_band 250 109
-e2e_shot "$out/hack-window.png"
-for x in 150 250; do
-    pixel=$(e2e_pixel "$x" 109)
-    e2e_is_band "$pixel" || e2e_fail "ball at x $x in the window shows $pixel"
-done
+e2e_shot "$E2E_SHOTS/hack-window.png"
+for x in 150 250; do e2e_expect_band "$x" 109 "the ball in the window"; done
 # Beside the balls, the daemon's screenshot; outside the window, the
 # desktop untouched.
 e2e_expect_pixel 105 85 "$("$KELVORA_X11" fixture-pixel 200 150 5 5)" "the screenshot in the window"
@@ -57,7 +52,7 @@ e2e_write_ini ScreenSaver.QUIRN TotaliserCount=1.5
 x11 resize-window "$window" 400 300
 e2e_wait_band 250 184
 e2e_wait_band 350 184
-e2e_shot "$out/hack-window-resized.png"
+e2e_shot "$E2E_SHOTS/hack-window-resized.png"
 e2e_running "$E2E_PID" || e2e_fail "the hack ended when its window was resized"
 # The window's pixels live in the shared frame; the old size's frame was
 # given back, not kept beside the new one.
@@ -91,8 +86,8 @@ e2e_start root "$KELVORA" --no-dropper --no-random --root
 e2e_wait_pixel 5 5 336699 5
 e2e_wait_pixel_not 70 194 336699 5
 sleep 1.2
-e2e_shot "$out/hack-root.png"
-e2e_is_band "$(e2e_pixel 70 194)" || e2e_fail "the first ball on the root shows $(e2e_pixel 70 194)"
+e2e_shot "$E2E_SHOTS/hack-root.png"
+e2e_expect_band 70 194 "the first ball on the root"
 e2e_expect_pixel 630 470 336699 "the screenshot on the root"
 kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5

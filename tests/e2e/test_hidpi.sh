@@ -5,10 +5,6 @@
 # build/test-output/e2e/.
 source "$(dirname "$0")/lib.sh" "$@"
 
-CONFIGURE="Kelvora - Screen Saver V1.4"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
-
 e2e_start_x 1600 1200
 e2e_set_desktop
 e2e_write_ini ScreenSaver.QUIRN PWProtected=1 Clear=1 Dropper=0 DisplayRandom=0 Lines=1 Balls=6
@@ -23,11 +19,11 @@ dialog_size() {
     fi
     e2e_start config "$KELVORA"
     local pid=$E2E_PID id x y
-    id=$(e2e_wait_window "$CONFIGURE")
+    id=$(e2e_wait_window "$E2E_CONFIGURE")
     read -r x y SIZE < <(xdotool getwindowgeometry --shell "$id" |
         awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
     e2e_wait_pixel $((x + 3)) $((y + 3)) C0C0C0 10
-    e2e_shot "$SHOTS/hidpi-configure-${1:-96}.png"
+    e2e_shot "$E2E_SHOTS/hidpi-configure-${1:-96}.png"
     xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
     e2e_key Escape
     e2e_expect_exit "$pid" 1 10
@@ -59,7 +55,7 @@ for i in $(seq 100); do
     sleep 0.2
 done
 e2e_running "$saver" || e2e_fail "the protected saver ended without the password"
-e2e_shot "$SHOTS/hidpi-password.png"
+e2e_shot "$E2E_SHOTS/hidpi-password.png"
 # A column through the caption bar, left of its text: the caption is 40
 # pixels high at 192 dpi (20 at 96), 38 of the caption colour above its
 # bottom line of 2.

@@ -5,26 +5,9 @@
 # highlighted entry drawn; a press on the desktop outside an open list
 # closes it and changes nothing.
 source "$(dirname "$0")/lib.sh" "$@"
-
-CONFIGURE="Kelvora - Screen Saver V1.4"
+source "$(dirname "$0")/window_managers.sh"
 HIGHLIGHT=000080
-for tool in openbox twm; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/setup installs it)"
-done
 
-poll() {
-    local what=$1
-    shift
-    local end=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "$manager: $what"
-        sleep 0.05
-    done
-}
-geometry() {
-    xdotool getwindowgeometry --shell "$1" |
-        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
 # The program's windows on the screen other than the dialog: the list's
 # pop-up while it is open.
 popups() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main" || true; }
@@ -33,30 +16,20 @@ list_closed() { [ -z "$(popups)" ]; }
 # The highlighted entry drawn on the pop-up.
 highlight_drawn() {
     local x y w h
-    read -r x y w h < <(geometry "$(popups)")
+    read -r x y w h < <(e2e_wm_geometry "$(popups)")
     [ "$("$KELVORA_X11" count "$HIGHLIGHT" "$x" "$y" "$w" "$h")" -gt 20 ]
 }
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((main))" ]; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+has_focus() { e2e_has_focus "$main"; }
 
 scenario() {
-    manager=$1
-    local wm=""
-    if [ "$manager" != none ]; then
-        e2e_start "$manager" "$manager"
-        wm=$E2E_PID
-        poll "$manager does not start" "$KELVORA_X11" managed
-    fi
+    local manager=$1
     e2e_write_ini ScreenSaver.QUIRN Balls=6
     e2e_start "config-$manager" "$KELVORA"
     pid=$E2E_PID
-    main=$(e2e_wait_window "$CONFIGURE")
-    poll "the dialog is not shown" viewable "$main"
+    main=$(e2e_wait_window "$E2E_CONFIGURE")
+    e2e_wm_focus "$main"
     local x y w h
-    read -r x y w h < <(geometry "$main")
-    e2e_mouse $((x + w / 2)) $((y + h / 2))
-    xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-    poll "the dialog does not take the focus" has_focus
+    read -r x y w h < <(e2e_wm_geometry "$main")
     # From Daily, Tab reaches Small and then the Balls list.
     e2e_key alt+d Tab Tab
 
@@ -68,39 +41,28 @@ scenario() {
             e2e_mouse $((x + w + 40)) $((y + h / 2))
             e2e_mouse $((x + w / 2)) $((y + h / 2 + i))
         fi
-        poll "the dialog lost the focus before opening $i" has_focus
+        e2e_wm_poll "the dialog lost the focus before opening $i" has_focus
         e2e_key alt+Down
-        poll "opening $i shows no list" list_open
-        poll "opening $i shows its list without the highlight" highlight_drawn
-        [ "$i" = 7 ] && e2e_shot "$shots/list-$manager.png"
+        e2e_wm_poll "opening $i shows no list" list_open
+        e2e_wm_poll "opening $i shows its list without the highlight" highlight_drawn
+        [ "$i" = 7 ] && e2e_shot "$E2E_SHOTS/list-$manager.png"
         e2e_key Escape
-        poll "the list of opening $i does not close" list_closed
+        e2e_wm_poll "the list of opening $i does not close" list_closed
     done
 
     # A press on the desktop, outside every window of ours, closes the list.
     e2e_key alt+Down
-    poll "the list does not open" list_open
+    e2e_wm_poll "the list does not open" list_open
     e2e_mouse $((x + w + 60)) $((y + h - 5))
     xdotool click 1 || e2e_fail "cannot click"
-    poll "a press outside the list leaves it open" list_closed
+    e2e_wm_poll "a press outside the list leaves it open" list_closed
     e2e_running "$pid" || e2e_fail "$manager: the dialog ended"
-    e2e_mouse $((x + w / 2)) $((y + h / 2))
-    xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-    poll "the dialog does not take the focus back" has_focus
+    e2e_wm_focus "$main"
     e2e_key Return
     e2e_expect_exit "$pid" 1
     [ "$(e2e_ini_get ScreenSaver.QUIRN Balls)" = 6 ] ||
         e2e_fail "$manager: Balls is $(e2e_ini_get ScreenSaver.QUIRN Balls), not 6"
-    if [ -n "$wm" ]; then
-        kill -TERM "$wm"
-        wait "$wm" 2>/dev/null || true
-        poll "$manager does not end" bash -c '! "$0" managed' "$KELVORA_X11"
-    fi
 }
 
-shots="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$shots"
-e2e_start_x 800 600
-e2e_set_desktop
-for manager in none openbox twm; do scenario "$manager"; done
+e2e_wm_each scenario
 echo "lists: twenty openings drawn under each manager, closed by a press outside"

@@ -4,8 +4,6 @@
 # part of the desktop picture.  A mouse movement over either monitor ends it;
 # the cursor is hidden over both.
 source "$(dirname "$0")/lib.sh" "$@"
-out="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$out"
 
 e2e_start_x 1280 480 24
 "$KELVORA_X11" set-monitors 640x480+0+0 640x480+640+0 || e2e_fail "cannot lay out two monitors"
@@ -18,7 +16,7 @@ e2e_start saver "$KELVORA" /s
 # Six balls in squares 20..620 by 190..290 of the primary monitor.
 e2e_wait_band 70 194
 e2e_wait_pixel 960 240 000000 5
-e2e_shot "$out/monitors-black.png"
+e2e_shot "$E2E_SHOTS/monitors-black.png"
 for point in "645 5" "1275 475" "960 194"; do
     e2e_expect_pixel $point 000000 "the second monitor"
 done
@@ -69,7 +67,7 @@ e2e_start copies "$KELVORA" /s
 e2e_wait_band 70 194
 e2e_wait_band 710 194
 sleep 1.2
-e2e_shot "$out/monitors-copies.png"
+e2e_shot "$E2E_SHOTS/monitors-copies.png"
 [ "$(e2e_pixel 70 194)" = "$(e2e_pixel 710 194)" ] ||
     e2e_fail "the copy's first ball is $(e2e_pixel 710 194), the saver's $(e2e_pixel 70 194)"
 # Beside the balls each monitor shows its own part of the desktop picture.

@@ -4,9 +4,6 @@
 # system menu as a pop-up window of its own and Escape closes it; Escape in
 # the dialog cancels it and the program ends with status 1.
 source "$(dirname "$0")/lib.sh" "$@"
-out="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$out"
-caption="Kelvora - Screen Saver V1.4"
 
 e2e_start_x 800 600 24
 e2e_set_desktop
@@ -15,18 +12,13 @@ pid=$E2E_PID
 
 # The windows the program has shown, by the process id set on them.
 shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort || true; }
-wait_shown() {
-    local want=$1 end=$((SECONDS + 10))
-    until [ "$(shown | wc -l)" -eq "$want" ]; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "$want windows expected, $(shown | wc -l) shown"
-        sleep 0.05
-    done
-}
+shown_is() { [ "$(shown | wc -l)" -eq "$1" ]; }
+wait_shown() { e2e_wait_for 10 shown_is "$1" || e2e_fail "$1 windows expected, $(shown | wc -l) shown"; }
 
 wait_shown 1
 dialog=$(shown)
 title=$(xdotool getwindowname "$dialog")
-[ "$title" = "$caption" ] || e2e_fail "the dialog's window is titled '$title', not '$caption'"
+[ "$title" = "$E2E_CONFIGURE" ] || e2e_fail "the dialog's window is titled '$title', not '$E2E_CONFIGURE'"
 read -r x y w h < <(xdotool getwindowgeometry --shell "$dialog" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 [ "$w" -lt 800 ] && [ "$h" -lt 600 ] || e2e_fail "the dialog covers the screen (${w}x${h})"
@@ -36,7 +28,7 @@ e2e_wait_pixel $((x + 3)) $((y + 3)) C0C0C0 5
 for point in "5 5" "795 595" "$((x + w + 5)) $y"; do
     e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the desktop beside the dialog"
 done
-e2e_shot "$out/native-dialog.png"
+e2e_shot "$E2E_SHOTS/native-dialog.png"
 
 # Without a window manager the keyboard follows the pointer.
 e2e_mouse $((x + w / 2)) $((y + 10))
@@ -46,7 +38,7 @@ menu=$(shown | grep -vx "$dialog")
 read -r mx my < <(xdotool getwindowgeometry --shell "$menu" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
 [ "$mx" = "$x" ] && [ "$my" = "$y" ] || e2e_fail "the menu opened at $mx,$my, not $x,$y"
-e2e_shot "$out/native-system-menu.png"
+e2e_shot "$E2E_SHOTS/native-system-menu.png"
 e2e_key Escape
 wait_shown 1
 e2e_running "$pid" || e2e_fail "Escape in the menu ended the program"

@@ -5,8 +5,6 @@
 # next movement asks for the password, and the right one ends the saver.
 source "$(dirname "$0")/lib.sh" "$@"
 
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
 
 wait_for() {
     local what=$1 seconds=$2
@@ -55,7 +53,7 @@ wait_for "the holder's reading of the keys" 10 typed_is secret
 e2e_running "$saver" || e2e_fail "the saver ended while another program held the keyboard"
 dialog_shown && e2e_fail "a password dialog opened while another program held the keyboard"
 e2e_expect_pixel 400 368 000000 "the cleared screen where the dialog would be"
-e2e_shot "$SHOTS/input-held-elsewhere.png"
+e2e_shot "$E2E_SHOTS/input-held-elsewhere.png"
 # The saver tries for 3 s before it says why it cannot hold the input, and
 # goes on trying.
 wait_for "the saver's report" 10 saver_said \
@@ -69,7 +67,7 @@ e2e_expect_exit "$holder" 0
 wait_for "the saver's grab" 5 keyboard_held
 e2e_mouse 450 310
 wait_for "the password dialog" 10 dialog_shown
-e2e_shot "$SHOTS/input-held-again.png"
+e2e_shot "$E2E_SHOTS/input-held-again.png"
 xdotool type --delay 30 "kelvora"
 e2e_key Return
 e2e_expect_exit "$saver" 0 5

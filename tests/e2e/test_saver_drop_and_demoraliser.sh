@@ -2,8 +2,6 @@
 # desktop picture and vanish when the last rests; then the rows, the draw row
 # and the yellow total; SIGTERM ends it the normal way and the total is kept.
 source "$(dirname "$0")/lib.sh" "$@"
-out="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$out"
 
 e2e_start_x 640 480 24
 e2e_set_desktop
@@ -14,13 +12,13 @@ e2e_write_ini ScreenSaver.QUIRN Dropper=1 DisplayRandom=0 Lines=1 Balls=6 Totali
 e2e_start dropper "$KELVORA" /s
 e2e_wait_pixel_not 195 434 "$(e2e_fixture_pixel 195 434)" 5   # ball 0 resting
 sleep 1.2
-e2e_shot "$out/drop-falling.png"
+e2e_shot "$E2E_SHOTS/drop-falling.png"
 e2e_expect_pixel 172 432 "$(e2e_fixture_pixel 172 432)" "the corner of a resting sprite"
 # All six rest, then vanish (the desktop comes back where they rested) and
 # the repainting puts them in the grid.
 e2e_wait_pixel 195 440 "$(e2e_fixture_pixel 195 440)" 15
 sleep 1.5
-e2e_shot "$out/drop-after.png"
+e2e_shot "$E2E_SHOTS/drop-after.png"
 for point in "195 440" "420 470" "445 432"; do
     e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "the desktop where a ball rested"
 done
@@ -32,7 +30,7 @@ e2e_write_ini ScreenSaver.QUIRN Dropper=0 Lines=1 Balls=6 Totaliser=1 TotaliserC
     TotaliserCount=10 DisplayDraw=1 TotaliserPrefix=
 e2e_start demoraliser "$KELVORA" /s
 sleep 8.5
-e2e_shot "$out/demoraliser.png"
+e2e_shot "$E2E_SHOTS/demoraliser.png"
 e2e_expect_pixel 5 300 000000 "the cleared screen"
 # The total's cell: yellow figures on black, 10 pixels above the bottom.
 yellow=0

@@ -2,8 +2,6 @@
 # desktop picture, a mouse movement of 10 pixels ends it with status 0, and
 # control.ini then holds the total.
 source "$(dirname "$0")/lib.sh" "$@"
-out="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$out"
 
 # No display at all: one clear line and a non-zero status, never a crash.
 status=0
@@ -21,11 +19,8 @@ e2e_start saver "$KELVORA" /s
 # Six balls, one a second, in squares 20..620 by 190..290.
 e2e_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 5
 e2e_wait_band 570 194 10
-e2e_shot "$out/saver-grid.png"
-for x in 70 170 270 370 470 570; do
-    pixel=$(e2e_pixel "$x" 194)
-    e2e_is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
-done
+e2e_shot "$E2E_SHOTS/saver-grid.png"
+for x in 70 170 270 370 470 570; do e2e_expect_band "$x" 194; done
 # Outside the grid the desktop picture is still there.
 for point in "5 5" "630 470" "320 100" "10 240"; do
     e2e_expect_pixel $point "$(e2e_fixture_pixel $point)" "desktop outside the grid"

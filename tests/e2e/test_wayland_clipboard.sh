@@ -8,10 +8,6 @@ source "$(dirname "$0")/wayland.sh"
 for tool in wl-copy wl-paste; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/setup installs it)"
 done
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
-CONFIGURE="Kelvora - Screen Saver V1.4"
-DEMORALISER="Kelvora - The Demoraliser"
 
 ctrl() {
     wtype -M ctrl -P Control_L "$1" -p Control_L -m ctrl || e2e_fail "cannot press Ctrl+$1"
@@ -25,7 +21,7 @@ e2e_write_ini ScreenSaver.QUIRN Totaliser=1 TotaliserCost=1.00
 
 e2e_start config "$KELVORA"
 config=$E2E_PID
-sway_wait_window "$CONFIGURE"
+sway_wait_window "$E2E_CONFIGURE"
 sway_wait_pixel 320 240 C0C0C0 5
 # Waiting for input costs nothing: a busy loop would take the whole 2 s.
 before=$(cpu_ticks "$config")
@@ -34,7 +30,7 @@ used=$(($(cpu_ticks "$config") - before))
 [ "$used" -lt 50 ] || e2e_fail "the idle dialog used $used of 200 ticks in 2 s"
 
 sway_alt o  # "Dem&oraliser..."
-sway_wait_window "$DEMORALISER"
+sway_wait_window "$E2E_OPTIONS"
 
 # Another client's text, pasted over the cost.
 wl-copy "3.75" || e2e_fail "wl-copy failed"
@@ -57,9 +53,9 @@ done
 # A held key repeats (after the compositor's delay, at its rate) over the
 # selected prefix; the field takes at most 10 characters.
 wtype -P x -s 1500 -p x || e2e_fail "cannot hold x"
-sway_shot "$SHOTS/wayland-demoraliser.png"
+sway_shot "$E2E_SHOTS/wayland-demoraliser.png"
 sway_key Return  # the Demoraliser's OK
-sway_wait_window_gone "$DEMORALISER"
+sway_wait_window_gone "$E2E_OPTIONS"
 sway_key Return  # the configuration's OK
 e2e_expect_exit "$config" 1 5
 cost=$(e2e_ini_get ScreenSaver.QUIRN TotaliserCost) || e2e_fail "no TotaliserCost"

@@ -5,9 +5,6 @@
 # clicks where they are shown.  Screenshots land in build/test-output/e2e/.
 source "$(dirname "$0")/lib.sh" "$@"
 source "$(dirname "$0")/wayland.sh"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
-CONFIGURE="Kelvora - Screen Saver V1.4"
 
 # The pixel at (X, Y) with the cursor drawn in, as the screen shows it.
 cursor_pixel() {
@@ -30,7 +27,7 @@ sway_wait_pixel 5 5 000000 10
 sway_wait_pixel_not 70 194 000000 5
 # The cursor is hidden over it.
 [ "$(cursor_pixel 322 246)" = 000000 ] || e2e_fail "the cursor shows over the saver: $(cursor_pixel 322 246)"
-grim -c "$SHOTS/wayland-saver-cursor.png"
+grim -c "$E2E_SHOTS/wayland-saver-cursor.png"
 # A movement of 1 pixel is within the 3 the saver allows; then 10 end it.
 sway_mouse 321 240
 sway_mouse 320 241
@@ -49,7 +46,7 @@ e2e_expect_exit "$saver" 0 5
 e2e_write_ini ScreenSaver.QUIRN Clear=0 Balls=6
 e2e_start config "$KELVORA"
 config=$E2E_PID
-sway_wait_window "$CONFIGURE"
+sway_wait_window "$E2E_CONFIGURE"
 sway_wait_pixel 320 240 C0C0C0 5
 # "Clear Background"'s box, where the compositor shows the dialog.
 sway_expect_pixel 186 234 FFFFFF "the empty box"
@@ -60,7 +57,7 @@ sway_wait_pixel 186 234 000000 5
 sway_mouse 437 157
 sway_click
 sway_wait_pixel 420 186 000080 5
-grim -c "$SHOTS/wayland-list-mouse.png"
+grim -c "$E2E_SHOTS/wayland-list-mouse.png"
 sway_mouse 415 175
 sway_click
 sway_wait_pixel_not 420 186 000080 5

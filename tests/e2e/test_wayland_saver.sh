@@ -5,13 +5,6 @@
 # Screenshots land in build/test-output/e2e/.
 source "$(dirname "$0")/lib.sh" "$@"
 source "$(dirname "$0")/wayland.sh"
-SHOTS="$(dirname "$KELVORA")/test-output/e2e"
-mkdir -p "$SHOTS"
-
-is_band() {
-    case "${1^^}" in FFFFFF | 00FFFF | FF00FF | 00FF00 | FFFF00) return 0 ;; esac
-    return 1
-}
 
 sway_start 640 480
 
@@ -32,11 +25,8 @@ saver=$E2E_PID
 # Six balls, one a second, in squares 20..620 by 190..290: the last one
 # shows when all do.
 sway_wait_pixel_not 570 194 "$(e2e_fixture_pixel 570 194)" 12
-sway_shot "$SHOTS/wayland-saver-grid.png"
-for x in 70 170 270 370 470 570; do
-    pixel=$(sway_pixel "$x" 194)
-    is_band "$pixel" || e2e_fail "ball at x $x shows $pixel, not a ball colour"
-done
+sway_shot "$E2E_SHOTS/wayland-saver-grid.png"
+for x in 70 170 270 370 470 570; do sway_expect_band "$x" 194; done
 # Outside the grid the compositor's picture of the desktop is shown.
 for point in "5 5" "630 470" "320 100" "10 240"; do
     sway_expect_pixel $point "$(e2e_fixture_pixel $point)" "desktop outside the grid"
@@ -56,7 +46,7 @@ e2e_start saver "$KELVORA" /s
 saver=$E2E_PID
 sway_wait_pixel 5 5 000000 10
 sway_wait_pixel_not 70 194 000000 5
-sway_shot "$SHOTS/wayland-saver-clear.png"
+sway_shot "$E2E_SHOTS/wayland-saver-clear.png"
 for point in "630 470" "320 100" "10 240" "639 0"; do
     sway_expect_pixel $point 000000 "the cleared screen"
 done
@@ -64,7 +54,7 @@ done
 # with the saver: a key ends the saver, and only then is the window seen.
 e2e_start config "$KELVORA"
 config=$E2E_PID
-sway_wait_window "Kelvora - Screen Saver V1.4"
+sway_wait_window "$E2E_CONFIGURE"
 sway_expect_pixel 320 240 000000 "the saver over a new window"
 sway_key a
 e2e_expect_exit "$saver" 0 5
@@ -85,7 +75,7 @@ saver=$E2E_PID
 sway_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 10
 sway_wait_pixel 700 100 000000 5
 sway_expect_pixel 950 230 000000 "the second output"
-sway_shot "$SHOTS/wayland-saver-two-outputs.png"
+sway_shot "$E2E_SHOTS/wayland-saver-two-outputs.png"
 sway_key a
 e2e_expect_exit "$saver" 0 5
 sway_wait_pixel 700 100 336699 5
@@ -94,10 +84,9 @@ e2e_start saver "$KELVORA" /s
 saver=$E2E_PID
 sway_wait_pixel_not 70 194 "$(e2e_fixture_pixel 70 194)" 10
 sway_wait_pixel_not 710 194 336699 5
-pixel=$(sway_pixel 710 194)
-is_band "$pixel" || e2e_fail "the copy's first ball shows $pixel, not a ball colour"
+sway_expect_band 710 194 "the copy's first ball"
 sway_expect_pixel 900 20 336699 "the second output's own picture"
-sway_shot "$SHOTS/wayland-saver-copies.png"
+sway_shot "$E2E_SHOTS/wayland-saver-copies.png"
 # SIGTERM ends it the normal way.
 kill -TERM "$saver"
 e2e_expect_exit "$saver" 0 5
@@ -123,11 +112,11 @@ while row_clean; do
 done
 end=$((SECONDS + 15))
 until row_clean; do
-    [ "$SECONDS" -lt "$end" ] || { sway_shot "$SHOTS/wayland-saver-copies-dropped.png"
+    [ "$SECONDS" -lt "$end" ] || { sway_shot "$E2E_SHOTS/wayland-saver-copies-dropped.png"
         e2e_fail "the copy's row stays marked where the balls fell"; }
     sleep 0.1
 done
-sway_shot "$SHOTS/wayland-saver-copies-dropped.png"
+sway_shot "$E2E_SHOTS/wayland-saver-copies-dropped.png"
 kill -TERM "$saver"
 e2e_expect_exit "$saver" 0 5
 

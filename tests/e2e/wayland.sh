@@ -22,6 +22,7 @@
 #   sway_shot OUT.png              a screenshot of the output (grim)
 #   sway_pixel X Y                 prints the output's pixel as RRGGBB
 #   sway_expect_pixel X Y RRGGBB [WHAT]        fails unless it is that
+#   sway_expect_band X Y [WHAT]    fails unless it shows a ball's colour
 #   sway_wait_pixel X Y RRGGBB [SECONDS]       waits until it is (10 s)
 #   sway_wait_pixel_not X Y RRGGBB [SECONDS]   waits until it is not
 #   sway_key KEY...                presses and releases keys (xkb names:
@@ -58,11 +59,7 @@ sway_extra_config() {
 
 sway_stop() {
     local pid
-    for pid in "$SWAY_POINTER_PID" "$SWAY_KEYBOARD_PID" "$SWAY_PID"; do
-        [ -n "$pid" ] || continue
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    for pid in "$SWAY_POINTER_PID" "$SWAY_KEYBOARD_PID" "$SWAY_PID"; do e2e_terminate "$pid"; done
     SWAY_PID=""
     SWAY_KEYBOARD_PID=""
     SWAY_POINTER_PID=""
@@ -93,13 +90,7 @@ sway_start() {
     } >"$SWAY_DIR/config"
     local run=(env)
     if [ "$(id -u)" = 0 ]; then
-        # Tests that run at once make the user once, one after the other.
-        if ! id -u "$SWAY_USER" >/dev/null 2>&1; then
-            flock /tmp/kelvora-e2e-user.lock sh -c "id -u $SWAY_USER >/dev/null 2>&1 ||
-                useradd --system --user-group --no-create-home --home-dir /nonexistent \
-                    --shell /usr/sbin/nologin $SWAY_USER" ||
-                e2e_fail "cannot make the user $SWAY_USER for sway"
-        fi
+        e2e_make_user "$SWAY_USER"
         # The user reaches its own directory, and nothing else of the test's.
         chmod 711 "$E2E_TMP"
         chown -R "$SWAY_USER:" "$SWAY_DIR"
@@ -146,35 +137,20 @@ sway_shot() {
     grim "$1" || e2e_fail "cannot take a screenshot"
 }
 
-sway_pixel() {
+# The output's pixel at X Y as RRGGBB, or nothing: lib.sh's pixel helpers'
+# reader for the compositor.
+sway_read_pixel() {
     local bytes
     bytes=$(grim -g "$1,$2 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n') ||
         true
-    [ ${#bytes} = 6 ] || e2e_fail "cannot read the pixel at $1,$2"
-    echo "${bytes^^}"
+    if [ ${#bytes} = 6 ]; then echo "${bytes^^}"; fi
 }
 
-sway_expect_pixel() {
-    local want=${3^^} got
-    got=$(sway_pixel "$1" "$2")
-    [ "$got" = "$want" ] || e2e_fail "${4:-pixel} at $1,$2 is $got, not $want"
-}
-
-sway_poll_pixel() {
-    local mode=$1 x=$2 y=$3 colour=${4^^} seconds=${5:-10}
-    local end=$((SECONDS + seconds)) got
-    while :; do
-        got=$(grim -g "$x,$y 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n')
-        got=${got^^}
-        if [ "$mode" = is ] && [ "$got" = "$colour" ]; then return 0; fi
-        if [ "$mode" = not ] && [ ${#got} = 6 ] && [ "$got" != "$colour" ]; then return 0; fi
-        [ "$SECONDS" -lt "$end" ] ||
-            e2e_fail "pixel at $x,$y still $got after ${seconds} s (waiting until it $mode $colour)"
-        sleep 0.05
-    done
-}
-sway_wait_pixel() { sway_poll_pixel is "$@"; }
-sway_wait_pixel_not() { sway_poll_pixel not "$@"; }
+sway_pixel() { e2e_pixel_by sway_read_pixel "$@"; }
+sway_expect_pixel() { e2e_expect_pixel_by sway_read_pixel "$@"; }
+sway_expect_band() { e2e_expect_band_by sway_read_pixel "$@"; }
+sway_wait_pixel() { e2e_poll_pixel_by sway_read_pixel is "$@"; }
+sway_wait_pixel_not() { e2e_poll_pixel_by sway_read_pixel not "$@"; }
 
 sway_key() {
     local key
@@ -194,21 +170,12 @@ sway_window() {
 }
 
 sway_wait_window() {
-    local title=$1 seconds=${2:-10}
-    local end=$((SECONDS + seconds))
-    until sway_window "$title"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "no window titled '$title' after ${seconds} s"
-        sleep 0.05
-    done
+    e2e_wait_for "${2:-10}" sway_window "$1" || e2e_fail "no window titled '$1' after ${2:-10} s"
 }
 
 sway_wait_window_gone() {
-    local title=$1 seconds=${2:-10}
-    local end=$((SECONDS + seconds))
-    while sway_window "$title"; do
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "window '$title' still there after ${seconds} s"
-        sleep 0.05
-    done
+    e2e_wait_for "${2:-10}" e2e_not sway_window "$1" ||
+        e2e_fail "window '$1' still there after ${2:-10} s"
 }
 
 sway_maps_clean() {

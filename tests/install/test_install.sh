@@ -4,33 +4,15 @@
 # start's systemd unit verifies and names the installed program, the icons
 # have their sizes and the manual page renders without a warning.
 #   bash tests/install/test_install.sh BUILD_DIR
-set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR}
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
-
-fail() {
-    echo "FAIL install: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/lib.sh" "$@"
+prefix="$work/prefix"
+mkdir "$prefix"
 
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
     { cat "$prefix.log" >&2; rm -f "$prefix.log"; fail "cmake --install failed"; }
 rm -f "$prefix.log"
 
-for file in \
-    bin/kelvora \
-    libexec/xscreensaver/kelvora \
-    share/xscreensaver/config/kelvora.xml \
-    share/applications/kelvora.desktop \
-    share/applications/screensavers/kelvora.desktop \
-    share/kelvora/kelvora-daemon.desktop \
-    lib/systemd/user/kelvora.service \
-    share/icons/hicolor/32x32/apps/kelvora.png \
-    share/icons/hicolor/48x48/apps/kelvora.png \
-    share/icons/hicolor/256x256/apps/kelvora.png \
-    share/man/man6/kelvora.6.gz \
-    share/doc/kelvora/copyright; do
+for file in "${INSTALLED_FILES[@]}"; do
     [ -e "$prefix/$file" ] || fail "$file is missing"
 done
 # The Debian changelog and lintian's notes belong to the package only.

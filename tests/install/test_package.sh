@@ -2,37 +2,14 @@
 # under /usr and depends on the libraries the program and its SDL module
 # link.
 #   bash tests/install/test_package.sh BUILD_DIR
-set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR}
-out=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-package.XXXXXX")
-trap 'rm -rf "$out"' EXIT
-
-fail() {
-    echo "FAIL package: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/lib.sh" "$@"
 
 command -v dpkg-deb >/dev/null || { echo "package: no dpkg-deb here; skipped"; exit 0; }
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
-    { cat "$out/cpack.log" >&2; fail "cpack failed"; }
-debs=("$out"/*.deb)
-deb=${debs[0]}
-[ -f "$deb" ] || fail "cpack made no .deb"
+build_package
 
 contents=$(dpkg-deb -c "$deb")
-for file in \
-    ./usr/bin/kelvora \
-    ./usr/libexec/xscreensaver/kelvora \
-    ./usr/share/xscreensaver/config/kelvora.xml \
-    ./usr/share/applications/kelvora.desktop \
-    ./usr/share/applications/screensavers/kelvora.desktop \
-    ./usr/share/kelvora/kelvora-daemon.desktop \
-    ./usr/lib/systemd/user/kelvora.service \
-    ./usr/share/icons/hicolor/32x32/apps/kelvora.png \
-    ./usr/share/icons/hicolor/48x48/apps/kelvora.png \
-    ./usr/share/icons/hicolor/256x256/apps/kelvora.png \
-    ./usr/share/man/man6/kelvora.6.gz \
-    ./usr/share/doc/kelvora/copyright \
+# Every installed file under /usr, and the package's own.
+for file in "${INSTALLED_FILES[@]/#/./usr/}" \
     ./usr/share/doc/kelvora/changelog.Debian.gz \
     ./usr/share/lintian/overrides/kelvora; do
     grep -q " $file\( \|$\)" <<<"$contents" || fail "the package lacks $file"
@@ -60,15 +37,15 @@ done
 [ -n "$sdl_depends" ] || ! grep -q libsdl2 <<<"$depends" || fail "Depends of a build without SDL: $depends"
 # Depends names the libraries of every ELF file the package holds, as
 # dpkg-shlibdeps finds them in the packaged files themselves.
-dpkg-deb -x "$deb" "$out/root"
+dpkg-deb -x "$deb" "$work/root"
 elves=()
 while IFS= read -r -d '' file; do
     [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] && elves+=("$file")
-done < <(find "$out/root" -type f -print0)
+done < <(find "$work/root" -type f -print0)
 [ ${#elves[@]} -ge ${#binaries[@]} ] || fail "the package holds ${#elves[@]} ELF files"
-mkdir -p "$out/shlibs/debian"
-: >"$out/shlibs/debian/control"
-wanted=$(cd "$out/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null) ||
+mkdir -p "$work/shlibs/debian"
+: >"$work/shlibs/debian/control"
+wanted=$(cd "$work/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null) ||
     fail "dpkg-shlibdeps failed on the packaged files"
 while IFS= read -r dependency; do
     dependency=$(sed 's/^ *//; s/ *$//' <<<"$dependency")
@@ -79,17 +56,17 @@ done < <(sed 's/^shlibs:Depends=//' <<<"$wanted" | tr ',' '\n')
 # package's /usr is not the build's): without a display, the failure is the
 # display's, not the module's.
 status=0
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$out/root/usr/bin/kelvora" 2>&1 >/dev/null) ||
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/kelvora" 2>&1 >/dev/null) ||
     status=$?
 case $status:$message in
     "2:kelvora: cannot open the display: "*) ;;
     *) fail "the packaged program without a display ended with $status: $message" ;;
 esac
 # The idle start's files name the program where the package puts it.
-grep -qx 'ExecStart=/usr/bin/kelvora --daemon' "$out/root/usr/lib/systemd/user/kelvora.service" ||
-    fail "the packaged unit runs $(grep '^ExecStart=' "$out/root/usr/lib/systemd/user/kelvora.service")"
-grep -qx 'Exec=/usr/bin/kelvora --daemon' "$out/root/usr/share/kelvora/kelvora-daemon.desktop" ||
-    fail "the packaged autostart entry runs $(grep '^Exec=' "$out/root/usr/share/kelvora/kelvora-daemon.desktop")"
+grep -qx 'ExecStart=/usr/bin/kelvora --daemon' "$work/root/usr/lib/systemd/user/kelvora.service" ||
+    fail "the packaged unit runs $(grep '^ExecStart=' "$work/root/usr/lib/systemd/user/kelvora.service")"
+grep -qx 'Exec=/usr/bin/kelvora --daemon' "$work/root/usr/share/kelvora/kelvora-daemon.desktop" ||
+    fail "the packaged autostart entry runs $(grep '^Exec=' "$work/root/usr/share/kelvora/kelvora-daemon.desktop")"
 [ "$(dpkg-deb -f "$deb" Package)" = kelvora ] || fail "the package is not named kelvora"
 # The program's version, with the package's Debian revision.
 [ "$(dpkg-deb -f "$deb" Version)" = "${KELVORA_PACKAGE_VERSION:-}" ] ||
@@ -99,7 +76,7 @@ case ${KELVORA_PACKAGE_VERSION:-} in "${KELVORA_VERSION:-}"-*) ;;
 esac
 # The changelog's first entry is this version, and carries the maintainer.
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
-changelog=$(gzip -dc "$out/root/usr/share/doc/kelvora/changelog.Debian.gz")
+changelog=$(gzip -dc "$work/root/usr/share/doc/kelvora/changelog.Debian.gz")
 head -n 1 <<<"$changelog" | grep -q "^kelvora (${KELVORA_PACKAGE_VERSION:-}) " ||
     fail "the changelog starts: $(head -n 1 <<<"$changelog")"
 grep -qF -- " -- $maintainer  " <<<"$changelog" || fail "the changelog is not signed by $maintainer"
@@ -110,16 +87,16 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm|pre
 # Stripped of the compilers' notes, and hardened (but in the sanitizer and
 # fuzzer builds, whose runtimes bring checks of their own).
 for binary in "${binaries[@]}"; do
-    sections=$(readelf -SW "$out/root/$binary")
+    sections=$(readelf -SW "$work/root/$binary")
     if grep -qE ' \.comment | \.note ' <<<"$sections"; then fail "$binary keeps .comment or .note"; fi
     [ "${KELVORA_HARDENED:-1}" = 1 ] || continue
-    dynamic=$(readelf -dW "$out/root/$binary")
+    dynamic=$(readelf -dW "$work/root/$binary")
     grep -q 'BIND_NOW' <<<"$dynamic" || fail "$binary is not bound at start"
-    grep -q 'GNU_RELRO' <<<"$(readelf -lW "$out/root/$binary")" || fail "$binary has no RELRO"
+    grep -q 'GNU_RELRO' <<<"$(readelf -lW "$work/root/$binary")" || fail "$binary has no RELRO"
 done
 if [ "${KELVORA_HARDENED:-1}" = 1 ]; then
-    grep -q 'Flags:.*PIE' <<<"$(readelf -dW "$out/root/usr/bin/kelvora")" || fail "the program is not PIE"
-    symbols=$(readelf --dyn-syms -W "$out/root/usr/bin/kelvora")
+    grep -q 'Flags:.*PIE' <<<"$(readelf -dW "$work/root/usr/bin/kelvora")" || fail "the program is not PIE"
+    symbols=$(readelf --dyn-syms -W "$work/root/usr/bin/kelvora")
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
     grep -q '_chk@' <<<"$symbols" || fail "the program calls no checked (fortified) function"
 fi
