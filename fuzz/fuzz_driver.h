@@ -61,7 +61,7 @@ inline std::string MakeConfigHome(const char* name) {
 // The file's bytes, or nothing when it does not read.
 inline std::string FileBytes(const std::string& path) {
     std::string text;
-    if (kelvora::profile::ReadWholeFile(path, text) != kelvora::profile::ReadStatus::Ok)
+    if (profile::ReadWholeFile(path, text) != profile::ReadStatus::Ok)
         text.clear();
     return text;
 }
