@@ -240,7 +240,9 @@ void PresentSurfaces() {
         rects.reserve(s.toPresent.size());
         for (const Box& b : s.toPresent) rects.push_back({b.left, b.top, b.right, b.bottom});
         int stride = 0;
-        if (const uint32_t* pixels = FullScreenPixels(&stride))
+        if (FullScreenBlack())
+            s.backend->present(s.fullScreenSurface, nullptr, 0, rects.data(), int(rects.size()));
+        else if (const uint32_t* pixels = FullScreenPixels(&stride))
             s.backend->present(s.fullScreenSurface, pixels, stride, rects.data(),
                                int(rects.size()));
     }

@@ -3,6 +3,8 @@
 
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -248,6 +250,8 @@ bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width,
     image_ = image;
     width_ = width;
     height_ = height;
+    // A new segment's pages read as zeros until written.
+    zeroed_ = true;
     return true;
 }
 
@@ -264,51 +268,83 @@ void SharedFrame::Prefault() {
     // process's memory map meanwhile, so that the main thread's own
     // allocations would wait for all of it.
     const size_t half = (size / 2 + page - 1) / page * page;
-    auto touch = [data, page](size_t from, size_t to) {
-        for (size_t at = from; at < to; at += page) (void)static_cast<volatile char*>(data)[at];
+    auto pages = std::make_shared<Pages>();
+    pages->running = 2;
+    auto touch = [data, page, pages](size_t from, size_t to) {
+        // Only on time no other thread wants: beside the start it would
+        // otherwise take the processor, and the memory's locks, from the
+        // first frame (with a black first frame, which needs none of the
+        // pages, it made the start half as slow again).
+        sched_param none = {};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        for (size_t at = from; at < to && !pages->stop.load(std::memory_order_relaxed); at += page)
+            (void)static_cast<volatile char*>(data)[at];
+        pages->running.fetch_sub(1);
     };
     try {
         prefault_[0] = std::thread(touch, size_t(0), std::min(half, size));
+        pages_ = pages;
         prefault_[1] = std::thread(touch, std::min(half, size), size);
     } catch (const std::system_error&) {
         // No thread to be had: the pages come in on first use instead.
+        pages->running.fetch_sub(prefault_[0].joinable() ? 1 : 2);
     }
 }
 
-void SharedFrame::WaitForPages() {
-    for (std::thread& t : prefault_)
-        if (t.joinable()) t.join();
+bool SharedFrame::StopPages() {
+    if (!pages_) return true;
+    // What is left comes in on first use.  A thread that has not seen this
+    // yet may wait long for the processor at its priority: it is let run
+    // to its end rather than waited for.
+    pages_->stop = true;
+    const bool done = pages_->running == 0;
+    for (std::thread& t : prefault_) {
+        if (!t.joinable()) continue;
+        if (done)
+            t.join();
+        else
+            t.detach();
+    }
+    pages_.reset();
+    if (!done) pagesLeftRunning_ = true;
+    return done;
 }
 
-uint32_t* SharedFrame::Lend() {
+uint32_t* SharedFrame::Lend(bool* zeroed) {
     if (!image_ || image_->bytes_per_line != width_ * 4) return nullptr;
+    if (zeroed) *zeroed = zeroed_;
+    zeroed_ = false;  // the borrower writes it from now on
     lent_ = true;
     return reinterpret_cast<uint32_t*>(image_->data);
 }
 
 void SharedFrame::Destroy(Display* display) {
-    WaitForPages();
+    StopPages();
     if (!image_) return;
     XShmDetach(display, &segment_);
     Abandon();
 }
 
 void SharedFrame::GiveBack(Display* display) {
-    WaitForPages();
+    StopPages();
     lent_ = false;
     Destroy(display);
 }
 
 void SharedFrame::Abandon() {
-    WaitForPages();
+    StopPages();
     if (!image_) return;
-    if (!lent_) shmdt(segment_.shmaddr);
+    // A page thread still on its way keeps the memory mapped, as a
+    // borrower does.
+    if (!lent_ && !pagesLeftRunning_) shmdt(segment_.shmaddr);
+    pagesLeftRunning_ = false;
     lent_ = false;
     image_->data = nullptr;
     XDestroyImage(image_);
     image_ = nullptr;
     segment_ = {};
     width_ = height_ = 0;
+    zeroed_ = false;
 }
 
 void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* pixels,
@@ -316,6 +352,7 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
     r = Clip(r, width_, height_);
     if (!image_ || Empty(r)) return;
     if (!Holds(pixels)) {
+        zeroed_ = false;
         const size_t bytes = size_t(r.right - r.left) * 4;
         for (int y = r.top; y < r.bottom; ++y)
             memcpy(image_->data + ptrdiff_t(y) * image_->bytes_per_line + ptrdiff_t(r.left) * 4,
@@ -335,6 +372,7 @@ bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t
                        int stride) {
     if (!image_) return false;
     TakeError();
+    zeroed_ = false;
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;
     for (int row = 0; row < height_; ++row) {

@@ -118,6 +118,8 @@ void Draw(Display* display, const Covering& c, backend::Rect r) {
 
 }  // namespace
 
+bool CopiesFrame() { return ShowsCopies(); }
+
 void SetCopies(bool copies) { g.copies = copies; }
 
 Bounds Primary(Display* display) {
