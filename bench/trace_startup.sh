@@ -74,11 +74,11 @@ probe backend_open "$steps" "^_ZN${#backend}${backend}.*4OpenEPiS1_Pcm\$"
 [ -n "$sdl" ] && probe sdl_init "$sdl" '^SDL_Init$'
 probe x_open_display "$xlib" '^XOpenDisplay$'
 probe shared_frame "$kelvora" '^_ZN7x11link11SharedFrame6CreateEP9_XDisplayP6Visualiii$'
-probe prefault "$kelvora" '^_ZN7x11link11SharedFrame8PrefaultEv$'
 probe monitors "$kelvora" '^_ZN11x11monitors7PrimaryEP9_XDisplay$'
 probe start_fonts "$kelvora" '^_ZN3gdi10StartFontsEv$'
 probe desktop_buffer "$kelvora" '^_ZN3gdi18CreateColourBitmapEii$'
 probe desktop_grab "$kelvora" '^_ZN4user13ReloadDesktopEv$'
+probe grab_desktop "$kelvora" "^_ZN${#backend}${backend}.*11GrabDesktopEPjiii$"
 probe create_saver_window "$kelvora" '^_Z17CreateSaverWindowP11HINSTANCE__S0_$'
 probe settings_read "$kelvora" '^_Z12LoadSettingsv$'
 probe fontconfig_init "$fc" '^FcInitLoadConfigAndFonts$'
@@ -91,6 +91,7 @@ probe x_flush "$xlib" '^XFlush$'
 probe x_fill_rectangle "$xlib" '^XFillRectangle$'
 xext=$(lib 'libXext.so')
 [ -n "$xext" ] && probe x_shm_put_image "$xext" '^XShmPutImage$'
+[ -n "$xext" ] && probe x_shm_get_image "$xext" '^XShmGetImage$'
 if [ -n "$sdl" ]; then
   probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
   probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
@@ -105,7 +106,7 @@ width=${size%x*}; height=${size#*x}
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_CONFIG_HOME/kelvora" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-printf '[ScreenSaver.QUIRN]\nClear=1\nDropper=1\n' >"$XDG_CONFIG_HOME/kelvora/control.ini"
+printf '[ScreenSaver.QUIRN]\nClear=%s\nDropper=1\n' "${CLEAR:-1}" >"$XDG_CONFIG_HOME/kelvora/control.ini"
 
 perf record -q -o "$work/perf.data" -e "$group:*" -e sched:sched_process_exec \
   -- timeout -s TERM 1.5 "$kelvora" "${args[@]}" >/dev/null 2>&1 || true

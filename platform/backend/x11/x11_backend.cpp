@@ -654,11 +654,11 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.gc = XCreateGC(g.display, g.root, GCForeground, &black);
     if (g_expectFullScreen) {
         MakeBlankCursor();
-        // The full-screen surface's frame, made now: a saver's first frame
-        // would otherwise wait while its megabytes are brought in, which
-        // here happens beside the layer's own start.
-        if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height))
-            g.frame.Prefault();
+        // The full-screen surface's frame, made now.  Its pages come in as
+        // they are used: a black first frame needs none of them (see
+        // PutFullScreen), and bringing them in beside the start, even on
+        // idle time, made that frame slower.
+        g.frame.Create(g.display, g.visual, g.depth, g.bounds.width, g.bounds.height);
     }
     *width = g.bounds.width;
     *height = g.bounds.height;

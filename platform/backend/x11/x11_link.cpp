@@ -3,15 +3,12 @@
 
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <system_error>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -255,61 +252,6 @@ bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width,
     return true;
 }
 
-void SharedFrame::Prefault() {
-    if (!image_ || prefault_[0].joinable()) return;
-    char* data = image_->data;
-    const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    // Each page is touched by hand, read rather than written, so that the
-    // frame may be drawn in and read into meanwhile; half of them on each
-    // of two threads: bringing in a page
-    // costs microseconds, and two go nearly twice as fast as one.  The
-    // kernel's populating advice would do it in one call, but holds the
-    // process's memory map meanwhile, so that the main thread's own
-    // allocations would wait for all of it.
-    const size_t half = (size / 2 + page - 1) / page * page;
-    auto pages = std::make_shared<Pages>();
-    pages->running = 2;
-    auto touch = [data, page, pages](size_t from, size_t to) {
-        // Only on time no other thread wants: beside the start it would
-        // otherwise take the processor, and the memory's locks, from the
-        // first frame (with a black first frame, which needs none of the
-        // pages, it made the start half as slow again).
-        sched_param none = {};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
-        for (size_t at = from; at < to && !pages->stop.load(std::memory_order_relaxed); at += page)
-            (void)static_cast<volatile char*>(data)[at];
-        pages->running.fetch_sub(1);
-    };
-    try {
-        prefault_[0] = std::thread(touch, size_t(0), std::min(half, size));
-        pages_ = pages;
-        prefault_[1] = std::thread(touch, std::min(half, size), size);
-    } catch (const std::system_error&) {
-        // No thread to be had: the pages come in on first use instead.
-        pages->running.fetch_sub(prefault_[0].joinable() ? 1 : 2);
-    }
-}
-
-bool SharedFrame::StopPages() {
-    if (!pages_) return true;
-    // What is left comes in on first use.  A thread that has not seen this
-    // yet may wait long for the processor at its priority: it is let run
-    // to its end rather than waited for.
-    pages_->stop = true;
-    const bool done = pages_->running == 0;
-    for (std::thread& t : prefault_) {
-        if (!t.joinable()) continue;
-        if (done)
-            t.join();
-        else
-            t.detach();
-    }
-    pages_.reset();
-    if (!done) pagesLeftRunning_ = true;
-    return done;
-}
-
 uint32_t* SharedFrame::Lend(bool* zeroed) {
     if (!image_ || image_->bytes_per_line != width_ * 4) return nullptr;
     if (zeroed) *zeroed = zeroed_;
@@ -319,25 +261,19 @@ uint32_t* SharedFrame::Lend(bool* zeroed) {
 }
 
 void SharedFrame::Destroy(Display* display) {
-    StopPages();
     if (!image_) return;
     XShmDetach(display, &segment_);
     Abandon();
 }
 
 void SharedFrame::GiveBack(Display* display) {
-    StopPages();
     lent_ = false;
     Destroy(display);
 }
 
 void SharedFrame::Abandon() {
-    StopPages();
     if (!image_) return;
-    // A page thread still on its way keeps the memory mapped, as a
-    // borrower does.
-    if (!lent_ && !pagesLeftRunning_) shmdt(segment_.shmaddr);
-    pagesLeftRunning_ = false;
+    if (!lent_) shmdt(segment_.shmaddr);
     lent_ = false;
     image_->data = nullptr;
     XDestroyImage(image_);

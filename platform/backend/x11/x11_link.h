@@ -12,10 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <thread>
 
 namespace x11link {
 
@@ -110,11 +107,6 @@ public:
     // False, with nothing made, on a remote display, a server without the
     // extension or a visual whose pixels are not 0x00RRGGBB.
     bool Create(Display* display, Visual* visual, int depth, int width, int height);
-    // Brings the frame's pages into memory on threads of their own, on
-    // time no other thread wants, so that a desktop read into the frame
-    // finds them there; they only read, so the frame is in use meanwhile,
-    // and its end stops them.
-    void Prefault();
     void Destroy(Display* display);
     // Destroy, the lent memory unmapped as well: for a caller whose
     // borrower has let go of it (the layer closes its windows before it
@@ -151,18 +143,7 @@ public:
     bool Read(Display* display, Drawable source, int x, int y, uint32_t* pixels, int stride);
 
 private:
-    // Stops the page threads; false when one is still on its way (it is
-    // let run, and the memory must then stay mapped).
-    bool StopPages();
     XImage* image_ = nullptr;
-    std::thread prefault_[2];
-    // Shared with the page threads: told to stop, and how many still run.
-    struct Pages {
-        std::atomic<bool> stop{false};
-        std::atomic<int> running{0};
-    };
-    std::shared_ptr<Pages> pages_;
-    bool pagesLeftRunning_ = false;
     XShmSegmentInfo segment_ = {};
     int width_ = 0, height_ = 0;
     bool lent_ = false;

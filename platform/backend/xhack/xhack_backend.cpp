@@ -208,9 +208,8 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     g.hostRgb = x11link::HostOrderRgb(g.display, g.visual, g.depth);
     g.frameWidth = *width = g.width;
     g.frameHeight = *height = g.height;
-    // Its pages are brought in beside the module's own start (see x11_link.h).
-    if (g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight))
-        g.frame.Prefault();
+    // Its pages come in as they are used (as in the saver's backend).
+    g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight);
     return true;
 }
 
