@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@
 
 namespace x11link {
 namespace {
+
+// madvise's advice to bring a range's pages in ready for writing (Linux
+// 5.14), named here for older headers.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 int g_lastError = 0;
 bool g_report = false;
@@ -308,6 +317,14 @@ bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t
                        int stride) {
     if (!image_) return false;
     TakeError();
+    // Every page is about to be written by the server and read here: those
+    // not yet in are brought in with one call (little more than a look
+    // when all are), rather than at a fault each on the server's side and
+    // then another on ours as the copy below reaches them (at 4K the copy
+    // took four times as long as without them).  Older kernels refuse; the
+    // faults then do it.
+    madvise(image_->data, size_t(image_->bytes_per_line) * size_t(image_->height),
+            kPopulateWrite);
     zeroed_ = false;
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;
