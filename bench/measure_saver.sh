@@ -16,8 +16,9 @@
 #   SETTLE    seconds after the first frame before the window opens (1)
 #   PEER      the peer hack (default attraction, from xscreensaver-data-extra;
 #             deco, from xscreensaver-data, also serves)
-#   RUNS      runs of each program at each size; the first frame and memory
-#             are the median of them (default 3)
+#   RUNS      runs of each program at each size, taken in turn (one of
+#             each program, then the next round); the first frame and
+#             memory are the median of them (default 3)
 #   MODES     Kelvora's modes measured: saver (kelvora /s) and hack
 #             (kelvora --root, Xlib on the root window) (default "saver hack")
 #   BASELINE  another build directory whose kelvora is measured in the same
@@ -117,16 +118,18 @@ if [ -n "${KELVORA_BENCH_DISPLAY:-}" ]; then
 fi
 for size in $sizes; do
   width=${size%x*}; height=${size#*x}
-  for program in "${programs[@]}"; do
-    case $program in
-      kelvora-saver) command=("$kelvora" /s) ;;
-      kelvora-hack) command=("$kelvora" --root) ;;
-      base-saver) command=("$BASELINE/kelvora" /s) ;;
-      base-hack) command=("$BASELINE/kelvora" --root) ;;
-      floor) command=("$build/kelvora-tick-floor") ;;
-      *) command=("$hacks/$peer" -root) ;;
-    esac
-    for run in $(seq "$runs"); do
+  # The runs go round the programs, one run of each in turn, so that a
+  # change in the machine's load falls on all of them alike.
+  for run in $(seq "$runs"); do
+    for program in "${programs[@]}"; do
+      case $program in
+        kelvora-saver) command=("$kelvora" /s) ;;
+        kelvora-hack) command=("$kelvora" --root) ;;
+        base-saver) command=("$BASELINE/kelvora" /s) ;;
+        base-hack) command=("$BASELINE/kelvora" --root) ;;
+        floor) command=("$build/kelvora-tick-floor") ;;
+        *) command=("$hacks/$peer" -root) ;;
+      esac
       if [ "$program" = floor ]; then
         NO_FRAME=1 run_one "$work/$program-$size-$run" "$width" "$height" "${command[@]}"
       else
@@ -139,6 +142,8 @@ for size in $sizes; do
             >>"$work/$program-$size-$run" ;;
       esac
     done
+  done
+  for program in "${programs[@]}"; do
     # The median run by first frame gives the start-up and memory figures;
     # CPU and wake-ups are averaged over all runs.
     for key in first_frame_ms first_change_ms client_peak_kb client_cpu_pct client_wakeups server_cpu_pct server_wakeups; do

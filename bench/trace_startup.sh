@@ -20,12 +20,13 @@ width=${1:-1920}; height=${2:-1080}
 shift $(( $# >= 2 ? 2 : $# )) || true
 args=("$@")
 [ ${#args[@]} -gt 0 ] || args=(/s)
-# The backend whose steps are probed: the hack mode's own, the saver's own
-# X11 one, or SDL's (the dialogs, or KELVORA_BACKEND=sdl).
-backend=sdl
+# The backend whose steps are probed: the hack mode's own, or the X11 one
+# (the saver and the dialogs), or SDL's when it is asked for
+# (KELVORA_BACKEND=sdl, with the optional module built).
+backend=x11
+[ "${KELVORA_BACKEND:-}" = sdl ] && backend=sdl
 case " ${args[*]} " in
   *" --root "*|*" --window-id "*) backend=xhack ;;
-  " /s "|" -s "|" s "|" /S "|" -S "|" S ") [ "${KELVORA_BACKEND:-}" = sdl ] || backend=x11 ;;
 esac
 # shellcheck source=bench/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -33,12 +34,18 @@ kelvora=$(readlink -f "$build/kelvora")
 x11="$build/kelvora-x11"
 command -v perf >/dev/null || { echo "trace_startup: perf is not installed" >&2; exit 2; }
 
-# SDL's backend is a module the program loads when it needs it.
-module=$(readlink -f "$build/kelvora-sdl.so")
+# SDL's backend is a module the program loads when it needs it, built only
+# when asked for.
 steps="$kelvora"
-[ "$backend" = sdl ] && steps="$module"
+module=""
+if [ "$backend" = sdl ]; then
+  [ -f "$build/kelvora-sdl.so" ] || { echo "trace_startup: $build/kelvora-sdl.so is not built" >&2; exit 2; }
+  module=$(readlink -f "$build/kelvora-sdl.so")
+  steps="$module"
+fi
 lib() { { ldd "${2:-$kelvora}" 2>/dev/null || true; } | awk -v n="$1" '$1 ~ n && !found++ {print $3}'; }
-sdl=$(lib libSDL2 "$module"); xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); ft=$(lib libfreetype)
+sdl=""; [ -z "$module" ] || sdl=$(lib libSDL2 "$module")
+xlib=$(lib 'libX11.so'); fc=$(lib libfontconfig); ft=$(lib libfreetype)
 
 group=kelvora_startup
 remove_probes() {
@@ -64,11 +71,14 @@ probe main "$kelvora" '^main$'
 probe layer_init "$kelvora" '^_ZN4user4InitEPcm$'
 [ "$backend" = sdl ] && probe module_load "$kelvora" '^_ZN9sdlloader4LoadE'
 probe backend_open "$steps" "^_ZN${#backend}${backend}.*4OpenEPiS1_Pcm\$"
-probe sdl_init "$sdl" '^SDL_Init$'
+[ -n "$sdl" ] && probe sdl_init "$sdl" '^SDL_Init$'
 probe x_open_display "$xlib" '^XOpenDisplay$'
 probe shared_frame "$kelvora" '^_ZN7x11link11SharedFrame6CreateEP9_XDisplayP6Visualiii$'
+probe monitors "$kelvora" '^_ZN11x11monitors7PrimaryEP9_XDisplay$'
+probe start_fonts "$kelvora" '^_ZN3gdi10StartFontsEv$'
 probe desktop_buffer "$kelvora" '^_ZN3gdi18CreateColourBitmapEii$'
 probe desktop_grab "$kelvora" '^_ZN4user13ReloadDesktopEv$'
+probe grab_desktop "$kelvora" "^_ZN${#backend}${backend}.*11GrabDesktopEPjiii$"
 probe create_saver_window "$kelvora" '^_Z17CreateSaverWindowP11HINSTANCE__S0_$'
 probe settings_read "$kelvora" '^_Z12LoadSettingsv$'
 probe fontconfig_init "$fc" '^FcInitLoadConfigAndFonts$'
@@ -78,16 +88,20 @@ probe flush_screen "$kelvora" '^_ZN4user11FlushScreenEv$'
 probe present "$steps" "^_ZN${#backend}${backend}.*7PresentE"
 probe x_map_raised "$xlib" '^XMapRaised$'
 probe x_flush "$xlib" '^XFlush$'
+probe x_fill_rectangle "$xlib" '^XFillRectangle$'
 xext=$(lib 'libXext.so')
 [ -n "$xext" ] && probe x_shm_put_image "$xext" '^XShmPutImage$'
-probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
-probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
-probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'
+[ -n "$xext" ] && probe x_shm_get_image "$xext" '^XShmGetImage$'
+if [ -n "$sdl" ]; then
+  probe sdl_create_window "$sdl" '^SDL_CreateWindow$'
+  probe sdl_update_surface "$sdl" '^SDL_UpdateWindowSurface$'
+  probe sdl_set_fullscreen "$sdl" '^SDL_SetWindowFullscreen$'
+fi
 
 bench_display_start "$width" "$height" "$work"
 bench_white_desktop "$x11"
 bench_private_dirs
-bench_ini "[ScreenSaver.QUIRN]" Clear=1 Dropper=1
+bench_ini "[ScreenSaver.QUIRN]" Clear="${CLEAR:-1}" Dropper=1
 
 perf record -q -o "$work/perf.data" -e "$group:*" -e sched:sched_process_exec \
   -- timeout -s TERM 1.5 "$kelvora" "${args[@]}" >/dev/null 2>&1 || true

@@ -105,7 +105,12 @@ struct Backend {
     void (*raise_surface)(SurfaceId surface);
     // The surface's pixels changed inside rects (surface coordinates,
     // already clipped to it); pixels is the whole surface.  The first call
-    // shows the surface.
+    // shows the surface.  A backend that lends surface memory also takes
+    // null pixels for a full-screen surface: the rectangles are black
+    // there, and the lent memory holds zeros in them (the layer says so
+    // only while its bitmap over memory lent zeroed has had nothing but
+    // black drawn in it), so that the display is filled black without a
+    // read of the memory.
     void (*present)(SurfaceId surface, const uint32_t* pixels, int stride,
                     const platform::Box* rects, int count);
     // Milliseconds of the backend's monotonic clock.
@@ -144,9 +149,12 @@ struct Backend {
     // layer composed over it) go to the display by another road, so that
     // the lent memory keeps the window's own pixels.  The layer makes the
     // window's bitmap over it (composition.cpp, UseSurfaceMemory); the
-    // backend knows its own memory again by its address.  Null (or a null
+    // backend knows its own memory again by its address.  *zeroed (when
+    // zeroed is not null) is set when the memory holds zeros that nothing
+    // has written over yet (fresh pages), so that the layer need not clear
+    // it, and its pages stay untouched until drawn on.  Null (or a null
     // entry) where the backend has none.
-    uint32_t* (*surface_memory)(SurfaceId surface, int width, int height);
+    uint32_t* (*surface_memory)(SurfaceId surface, int width, int height, bool* zeroed);
     // Whether grab_input holds the keyboard and the pointer for the surface
     // now: false while another client holds either (grab_input then only
     // tries again when called again).  Null where the backend cannot tell.

@@ -112,8 +112,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     Target dt, st;
     // The destination's pending pixels are supplied below, once it is known
     // whether this blit leaves any of them; the source's are needed now
-    // (and when the source is the destination, that supplies both).
-    if (!d || !s || !ResolveTarget(*d, &dt, false) || !ResolveTarget(*s, &st)) return FALSE;
+    // (and when the source is the destination, that supplies both).  A
+    // source only read keeps its memory's zeros.
+    if (!d || !s || !ResolveTarget(*d, &dt, false) || !ResolveTarget(*s, &st, false)) return FALSE;
+    RunPendingFill(*st.bitmap);
     Box want{x + dt.originX, y + dt.originY, x + dt.originX + width, y + dt.originY + height};
     Box c = Intersect(want, dt.clip);
     if (dt.bitmap->pendingFill) {
@@ -124,6 +126,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
             RunPendingFill(*dt.bitmap);
     }
     if (width <= 0 || height <= 0 || c.Empty()) return TRUE;
+    dt.bitmap->zeroed = false;
     int offX = sx + st.originX - want.left;
     int offY = sy + st.originY - want.top;
 

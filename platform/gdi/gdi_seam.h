@@ -29,10 +29,19 @@ HBITMAP CreateColourBitmap(int width, int height);
 // A colour bitmap whose pixels live in memory the caller owns (rows of
 // width pixels, no gaps), all black until first used; the memory must
 // outlive the bitmap.  It lets a window draw straight into what a display
-// shows, so that presenting it copies nothing.
-HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height);
+// shows, so that presenting it copies nothing.  zeroed says the memory
+// holds zeros already (fresh pages): it is then not cleared, and a black
+// fill writes nothing to it.
+HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height, bool zeroed = false);
 // The pixels of a colour bitmap; false for a monochrome or stale one.
 bool BitmapPixels(HBITMAP bitmap, Pixels* out);
+// The size of a colour bitmap, its pixels left as they are (BitmapPixels
+// supplies them); false for a monochrome or stale one.
+bool BitmapSize(HBITMAP bitmap, int* width, int* height);
+// True when the bitmap is made over memory said to hold zeros
+// (CreateColourBitmapOver) and nothing but black has been drawn in it since,
+// nor its pixels handed out: it is all black, and so is its memory.
+bool BlackOverZeroedMemory(HBITMAP bitmap);
 
 // The pixels of a colour bitmap are supplied by fill (with context) the
 // first time they are used: drawn on, read through a device context, or

@@ -59,9 +59,16 @@ struct Bitmap {
     // it unrun.
     void (*pendingFill)(void* context, const Pixels& pixels) = nullptr;
     void* pendingContext = nullptr;
+    // The memory holds zeros and nothing has been drawn in it or handed
+    // out since (fresh pages of the system, or lent memory known to be
+    // fresh): a black fill then need write nothing, and the pages stay
+    // untouched until something else is drawn there.  Any other use of the
+    // pixels ends it.
+    bool zeroed = false;
 };
 
-// Supplies a deferred fill's pixels now, if one is pending.
+// Supplies a deferred fill's pixels now, if one is pending (its memory then
+// no longer holds zeros alone).
 void RunPendingFill(Bitmap& b);
 
 struct Pen {
@@ -118,8 +125,9 @@ struct Target {
     int originX = 0, originY = 0;
     Box clip;
 };
-// Supplies the bitmap's pending pixels first unless told not to (the
-// caller then does, before it reads or writes any).
+// Supplies the bitmap's pending pixels first, as a target about to be drawn
+// in (it no longer counts as zeroed), unless told not to: the caller then
+// sees to both, before it reads or writes any.
 bool ResolveTarget(const DC& dc, Target* out, bool supplyPending = true);
 
 // The device value of a colour in a bitmap: the pixel for colour bitmaps;

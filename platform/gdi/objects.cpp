@@ -76,7 +76,8 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, bool mono) {
     b->height = height;
     b->mono = mono;
     if (!b->pixels.Allocate(size_t(width) * height)) return nullptr;
-    if (!b->pixels.Zeroed()) b->pendingFill = ClearPixels;
+    b->zeroed = b->pixels.Zeroed();
+    if (!b->zeroed) b->pendingFill = ClearPixels;
     return b;
 }
 
@@ -139,6 +140,7 @@ Font* FindFont(uintptr_t font) { return Objects().fonts.Get(font); }
 
 void RunPendingFill(Bitmap& b) {
     if (!b.pendingFill) return;
+    b.zeroed = false;
     auto fill = b.pendingFill;
     b.pendingFill = nullptr;
     fill(b.pendingContext, Pixels{b.pixels.data(), b.width, b.height, b.width});
@@ -147,7 +149,10 @@ void RunPendingFill(Bitmap& b) {
 bool ResolveTarget(const DC& dc, Target* out, bool supplyPending) {
     Bitmap* b = Objects().bitmaps.Get(dc.bitmap);
     if (!b) return false;
-    if (supplyPending) RunPendingFill(*b);
+    if (supplyPending) {
+        RunPendingFill(*b);
+        b->zeroed = false;  // to be drawn in
+    }
     out->bitmap = b;
     Box bounds{0, 0, b->width, b->height};
     if (dc.surface) {
@@ -248,14 +253,15 @@ HBITMAP CreateColourBitmap(int width, int height) {
     return ToHandle<HBITMAP>(NewBitmap(width, height, false));
 }
 
-HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height) {
+HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height, bool zeroed) {
     if (!pixels || !SizeAllowed(width, height)) return nullptr;
     auto b = std::unique_ptr<Bitmap>(new (std::nothrow) Bitmap);
     if (!b) return nullptr;
     b->width = width;
     b->height = height;
     b->pixels.Borrow(pixels, size_t(width) * size_t(height));
-    b->pendingFill = ClearPixels;
+    b->zeroed = zeroed;
+    if (!zeroed) b->pendingFill = ClearPixels;
     return ToHandle<HBITMAP>(Objects().bitmaps.Add(std::move(b)));
 }
 
@@ -266,10 +272,24 @@ void DeferFill(HBITMAP bitmap, void (*fill)(void*, const Pixels&), void* context
     b->pendingContext = context;
 }
 
+bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
+    const Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
+    if (!b || b->mono) return false;
+    *width = b->width;
+    *height = b->height;
+    return true;
+}
+
+bool BlackOverZeroedMemory(HBITMAP bitmap) {
+    const Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
+    return b && !b->mono && b->pixels.Borrowed() && b->zeroed && !b->pendingFill;
+}
+
 bool BitmapPixels(HBITMAP bitmap, Pixels* out) {
     Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
     if (!b || b->mono || !out) return false;
     RunPendingFill(*b);
+    b->zeroed = false;  // the caller may write them
     out->data = b->pixels.data();
     out->width = b->width;
     out->height = b->height;
@@ -351,6 +371,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (!b) return nullptr;
     if (bits) {
         b->pendingFill = nullptr;  // every pixel is written below
+        b->zeroed = false;
         const uint8_t* src = static_cast<const uint8_t*>(bits);
         if (bitsPerPixel == 1) {
             size_t rowBytes = size_t((width + 15) / 16) * 2;

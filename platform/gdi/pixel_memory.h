@@ -36,6 +36,7 @@ public:
     void Borrow(uint32_t* data, size_t count);
     // True when every pixel is known to be 0 (fresh pages from the system).
     bool Zeroed() const { return zeroed_; }
+    bool Borrowed() const { return borrowed_; }
 
     uint32_t* data() { return data_; }
     const uint32_t* data() const { return data_; }

@@ -155,12 +155,21 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
                              clip);
         if (area.Covers(whole)) pending->pendingFill = nullptr;
     }
-    if (!ResolveTarget(*dc, &target)) return 0;
+    // Black over memory known to hold zeros writes nothing: it is shown as
+    // drawn, and its pages are left untouched.
+    Bitmap* known = FindBitmap(dc->bitmap);
+    const bool zeros = known && known->zeroed && !known->pendingFill && !brush->null &&
+                       DeviceValue(*known, brush->colour) == 0;
+    if (!ResolveTarget(*dc, &target, !zeros)) return 0;
     if (brush->null) return 1;
     Bitmap& b = *target.bitmap;
     Box area = Intersect(Box{rect->left + target.originX, rect->top + target.originY,
                              rect->right + target.originX, rect->bottom + target.originY},
                          target.clip);
+    if (zeros) {
+        MarkDirty(b, area);
+        return 1;
+    }
     uint32_t value = DeviceValue(b, brush->colour);
     for (int y = area.top; y < area.bottom; ++y) FillSpan(b, area.left, area.right, y, value);
     MarkDirty(b, area);

@@ -202,10 +202,12 @@ void CollectAndCompose() {
 bool DirectPresentable() {
     State& s = Layer();
     Window* full = s.fullScreenSurface ? Find(s.fullScreenWindow) : nullptr;
-    gdi::Pixels px;
-    if (!full || !(full->style & WS_VISIBLE) || !PixelsOf(full->backing, &px)) return false;
-    if (full->rect.left > 0 || full->rect.top > 0 || full->rect.left + px.width < s.width ||
-        full->rect.top + px.height < s.height || !full->rect.Covers(ScreenBox()))
+    int width = 0, height = 0;
+    if (!full || !(full->style & WS_VISIBLE) || !full->backing ||
+        !gdi::BitmapSize(full->backing, &width, &height))
+        return false;
+    if (full->rect.left > 0 || full->rect.top > 0 || full->rect.left + width < s.width ||
+        full->rect.top + height < s.height || !full->rect.Covers(ScreenBox()))
         return false;
     for (HWND h : s.zorder) {
         Window* w = Find(h);
@@ -227,6 +229,12 @@ const uint32_t* FullScreenPixels(int* stride) {
     }
     *stride = s.width;
     return s.screen.empty() ? nullptr : s.screen.data();
+}
+
+bool FullScreenBlack() {
+    State& s = Layer();
+    Window* full = s.presentDirect ? Find(s.fullScreenWindow) : nullptr;
+    return full && gdi::BlackOverZeroedMemory(full->backing);
 }
 
 // True when nothing shown lies under the window: what is below it is the
@@ -301,9 +309,10 @@ void UseSurfaceMemory(Window* w) {
     if (!s.backend || !s.backend->surface_memory || !w->backing || !w->surface) return;
     const int width = w->rect.Width(), height = w->rect.Height();
     if (width <= 0 || height <= 0) return;
-    uint32_t* memory = s.backend->surface_memory(w->surface, width, height);
+    bool zeroed = false;
+    uint32_t* memory = s.backend->surface_memory(w->surface, width, height, &zeroed);
     if (!memory) return;
-    HBITMAP lent = gdi::CreateColourBitmapOver(memory, width, height);
+    HBITMAP lent = gdi::CreateColourBitmapOver(memory, width, height, zeroed);
     if (!lent) return;
     HBITMAP old = w->backing;
     w->backing = lent;

@@ -231,7 +231,10 @@ void PresentSurfaces() {
     }
     if (s.fullScreenSurface && !s.toPresent.empty()) {
         int stride = 0;
-        if (const uint32_t* pixels = FullScreenPixels(&stride))
+        if (FullScreenBlack())
+            s.backend->present(s.fullScreenSurface, nullptr, 0, s.toPresent.data(),
+                               int(s.toPresent.size()));
+        else if (const uint32_t* pixels = FullScreenPixels(&stride))
             s.backend->present(s.fullScreenSurface, pixels, stride, s.toPresent.data(),
                                int(s.toPresent.size()));
     }

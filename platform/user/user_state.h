@@ -320,6 +320,10 @@ void EnsureDesktop();
 // The pixels the full-screen surface is presented from: the full-screen
 // window's own while nothing composed is over it, else the composed screen.
 const uint32_t* FullScreenPixels(int* stride);
+// True when that is the full-screen window's own, still all black in
+// memory the backend lent zeroed: the backend then shows it black without
+// reading it (see present in backend.h).
+bool FullScreenBlack();
 
 // --- messages ---------------------------------------------------------------
 // A message stamped with the clock and the cursor position.

@@ -333,4 +333,53 @@ TEST_F(ObjectsTest, ABitmapOverBorrowedMemoryDrawsThereStartsBlackAndLeavesItWhe
     EXPECT_EQ(memory[1 * 6 + 1], 0xFF0000u);
 }
 
+TEST_F(ObjectsTest, BlackOverMemoryKnownToHoldZerosWritesNothingUntilSomethingElseIsDrawnThere) {
+    // The memory is said to hold zeros; a marker in it shows what is written.
+    constexpr uint32_t kUntouched = 0x123456u;
+    std::vector<uint32_t> memory(6 * 4, kUntouched);
+    auto all = [&](uint32_t value) {
+        return std::all_of(memory.begin(), memory.end(), [&](uint32_t p) { return p == value; });
+    };
+    HBITMAP over = gdi::CreateColourBitmapOver(memory.data(), 6, 4, true);
+    ASSERT_NE(over, nullptr);
+    RECT clip = {0, 0, 6, 4};
+    HDC surface = gdi::CreateSurfaceDC(over, 0, 0, clip);
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT whole = {0, 0, 6, 4}, part = {1, 1, 3, 2};
+
+    // A window's start from below, made unneeded by a black fill over it all.
+    static int fills = 0;
+    gdi::DeferFill(over, [](void*, const gdi::Pixels&) { ++fills; }, nullptr);
+    FillRect(surface, &whole, black);
+    FillRect(surface, &part, black);
+    EXPECT_EQ(fills, 0);
+    EXPECT_TRUE(all(kUntouched)) << "black over zeros was written";
+    RECT dirty[4];
+    ASSERT_EQ(gdi::TakeDirtyRects(over, dirty, 4), 1) << "still shown as drawn";
+    EXPECT_EQ((std::vector<int>{dirty[0].left, dirty[0].top, dirty[0].right, dirty[0].bottom}),
+              (std::vector<int>{0, 0, 6, 4}));
+
+    // Drawn on in another colour, the memory no longer holds zeros alone.
+    FillRect(surface, &part, red);
+    EXPECT_EQ(memory[1 * 6 + 1], 0xFF0000u);
+    FillRect(surface, &whole, black);
+    EXPECT_TRUE(all(0u));
+
+    // Handed out, it is written from then on as well.
+    HBITMAP handed = gdi::CreateColourBitmapOver(memory.data(), 6, 4, true);
+    std::fill(memory.begin(), memory.end(), kUntouched);
+    gdi::Pixels px;
+    ASSERT_TRUE(gdi::BitmapPixels(handed, &px));
+    HDC other = gdi::CreateSurfaceDC(handed, 0, 0, clip);
+    FillRect(other, &part, black);
+    EXPECT_EQ(memory[1 * 6 + 1], 0u);
+    EXPECT_EQ(memory[0], kUntouched);
+    DeleteDC(other);
+    DeleteDC(surface);
+    DeleteObject(red);
+    DeleteObject(handed);
+    DeleteObject(over);
+}
+
 }  // namespace

@@ -54,6 +54,17 @@ protected:
         return p;
     }
 
+    // The pixel once it shows want, or what it shows after a generous
+    // while: the backend's requests travel on a connection of their own.
+    uint32_t PixelOnceItIs(int x, int y, uint32_t want) {
+        uint32_t p = Pixel(x, y);
+        for (int i = 0; i < 500 && p != want; ++i) {
+            Pump(10);
+            p = Pixel(x, y);
+        }
+        return p;
+    }
+
     // The top-level window of ours whose WM_NAME is name.
     Window Named(const char* name) {
         Window root, parent, *children = nullptr;
@@ -123,15 +134,63 @@ TEST_F(X11BackendTest, PresentsShowTheFrameAndAnUncoveredPartComesBackFromTheSha
     b_->destroy_surface(id);
 }
 
+TEST_F(X11BackendTest, ABlackPresentOfFreshLentMemoryShowsBlackAndTheFrameDrawsItAgainLater) {
+    // A white desktop, for the black to show against.
+    XSetWindowBackground(display_, DefaultRootWindow(display_), 0xFFFFFF);
+    XClearWindow(display_, DefaultRootWindow(display_));
+    ASSERT_EQ(Pixel(5, 5), 0xFFFFFFu);
+    backend::SurfaceSpec spec;
+    spec.kind = backend::SurfaceKind::FullScreen;
+    backend::SurfaceId id = b_->create_surface(&spec);
+    ASSERT_NE(id, 0);
+    bool zeroed = false;
+    uint32_t* lent = b_->surface_memory(id, width_, height_, &zeroed);
+    ASSERT_NE(lent, nullptr);
+    ASSERT_TRUE(zeroed);
+    platform::Box whole = {0, 0, width_, height_};
+    b_->present(id, nullptr, 0, &whole, 1);
+    EXPECT_EQ(PixelOnceItIs(width_ - 1, height_ - 1, 0u), 0u);
+    EXPECT_EQ(Pixel(5, 5), 0u);
+
+    // Drawn on afterwards as usual; what another window uncovers comes
+    // back from the frame, black and drawn parts alike.
+    for (int y = 50; y < 60; ++y)
+        for (int x = 50; x < 60; ++x) lent[size_t(y) * width_ + x] = 0xFF0000;
+    platform::Box part = {50, 50, 60, 60};
+    b_->present(id, lent, width_, &part, 1);
+    EXPECT_EQ(PixelOnceItIs(55, 55, 0xFF0000u), 0xFF0000u);
+    Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 40, 40, 40, 0,
+                                       0, 0x123456);
+    XSetWindowAttributes above = {};
+    above.override_redirect = True;
+    XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &above);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    ASSERT_EQ(Pixel(45, 45), 0x123456u);
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
+    for (const backend::Event& e : Pump())
+        EXPECT_NE(e.kind, backend::EventKind::Exposed) << "the layer was asked to draw again";
+    EXPECT_EQ(PixelOnceItIs(45, 45, 0u), 0u);
+    EXPECT_EQ(Pixel(55, 55), 0xFF0000u);
+    b_->destroy_surface(id);
+}
+
 TEST_F(X11BackendTest, LentMemoryIsPresentedAsItIsAndAPictureComposedElsewhereLeavesItAlone) {
     backend::SurfaceSpec spec;
     spec.kind = backend::SurfaceKind::FullScreen;
     backend::SurfaceId id = b_->create_surface(&spec);
     ASSERT_NE(id, 0);
     ASSERT_NE(b_->surface_memory, nullptr);
-    EXPECT_EQ(b_->surface_memory(id, width_ - 1, height_), nullptr) << "only the surface's size";
-    uint32_t* lent = b_->surface_memory(id, width_, height_);
+    EXPECT_EQ(b_->surface_memory(id, width_ - 1, height_, nullptr), nullptr) << "only the surface's size";
+    bool zeroed = false;
+    uint32_t* lent = b_->surface_memory(id, width_, height_, &zeroed);
     ASSERT_NE(lent, nullptr);
+    // Fresh memory, and said to be: the layer then leaves it uncleared.
+    EXPECT_TRUE(zeroed);
+    EXPECT_TRUE(std::all_of(lent, lent + size_t(width_) * height_, [](uint32_t p) { return p == 0; }));
+    EXPECT_EQ(b_->surface_memory(id, width_, height_, &zeroed), lent);
+    EXPECT_FALSE(zeroed) << "lent before: its borrower may have drawn in it";
     std::fill(lent, lent + size_t(width_) * height_, 0x00FF00u);
     platform::Box whole = {0, 0, width_, height_};
     b_->present(id, lent, width_, &whole, 1);

@@ -110,6 +110,9 @@ struct Surface {
     bool pointerHeld = false;  // a pop-up's hold of the pointer, wanted while shown
     int reraises = 0;  // brought back over its owner since raisedAt
     uint64_t raisedAt = 0;
+    // The request that first put all of the full-screen window's pixels:
+    // what the server exposed before it (its mapping) is drawn already.
+    unsigned long wholeFrom = 0;
 };
 
 struct State {
@@ -645,14 +648,17 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(g.display, True, &detectable);
     g.dpi = x11link::XftDpiFromResource(XGetDefault(g.display, "Xft", "dpi"));
-    g.gc = XCreateGC(g.display, g.root, 0, nullptr);
+    // Its foreground is black, for the full-screen surface's black parts.
+    XGCValues black = {};
+    black.foreground = BlackPixel(g.display, screen);
+    g.gc = XCreateGC(g.display, g.root, GCForeground, &black);
     if (g_expectFullScreen) {
         MakeBlankCursor();
-        // The full-screen surface's frame, made now: a saver's first frame
-        // would otherwise wait while its megabytes are brought in, which
-        // here happens beside the layer's own start.
-        if (g.frame.Create(g.display, g.visual, g.depth, g.bounds.Width(), g.bounds.Height()))
-            g.frame.Prefault();
+        // The full-screen surface's frame, made now.  Its pages come in as
+        // they are used: a black first frame needs none of them (see
+        // PutFullScreen), and bringing them in beside the start, even on
+        // idle time, made that frame slower.
+        g.frame.Create(g.display, g.visual, g.depth, g.bounds.Width(), g.bounds.Height());
     }
     *width = g.bounds.Width();
     *height = g.bounds.Height();
@@ -828,6 +834,14 @@ void RaiseSurface(backend::SurfaceId id) {
 // dialog over the saver) goes down the socket instead: copied into a lent
 // frame it would overwrite the saver window's pixels.
 void PutFullScreen(Surface& s, const uint32_t* pixels, int stride, platform::Box r) {
+    if (!pixels) {
+        // Black, which the lent frame holds there too (see backend.h):
+        // filled by the server, none of the frame's pages read.
+        XFillRectangle(g.display, s.window, g.gc, r.left, r.top, unsigned(r.right - r.left),
+                       unsigned(r.bottom - r.top));
+        g.frameOnScreen = g.frame.Lent();
+        return;
+    }
     if (g.frame.Ready() && (!g.frame.Lent() || g.frame.Holds(pixels))) {
         g.frame.Put(g.display, s.window, g.gc, pixels, stride, r);
         g.frameOnScreen = true;
@@ -846,6 +860,7 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
     platform::Box whole = {0, 0, s.width, s.height};
     if (id == g.fullScreen) {
         g.frame.Create(g.display, g.visual, g.depth, s.width, s.height);
+        s.wholeFrom = NextRequest(g.display);
         PutFullScreen(s, pixels, stride, whole);
         x11monitors::Cover(g.display, CurrentCursor());
     } else {
@@ -858,7 +873,13 @@ void Show(backend::SurfaceId id, Surface& s, const uint32_t* pixels, int stride)
 void Present(backend::SurfaceId id, const uint32_t* pixels, int stride, const platform::Box* rects,
              int count) {
     Surface* s = Find(id);
-    if (!s || g.dead || !pixels) return;
+    if (!s || g.dead || (!pixels && id != g.fullScreen)) return;
+    // Copies on other monitors are made from the frame's pixels: its zeros
+    // are read after all.
+    if (!pixels && x11monitors::CopiesFrame()) {
+        pixels = g.frame.Lent() ? g.frame.Lend() : nullptr;
+        stride = g.frame.Width();
+    }
     if (!s->shown) {
         Show(id, *s, pixels, stride);
     } else {
@@ -1050,6 +1071,10 @@ void Translate(XEvent& in) {
         if (x11monitors::HandleExpose(g.display, in.xexpose)) return;
         backend::SurfaceId id = SurfaceOf(in.xexpose.window);
         if (!id) return;
+        // The mapping's own exposure, which the first present's whole
+        // picture (a later request) covers: shown again, it would only cost
+        // a second read of every pixel.
+        if (id == g.fullScreen && long(in.xexpose.serial - Find(id)->wholeFrom) < 0) return;
         if (id == g.fullScreen && g.frame.Ready() && g.frameOnScreen) {
             // The frame still holds what was presented.
             g.frame.Show(g.display, in.xexpose.window, g.gc,
@@ -1191,11 +1216,11 @@ void Close() {
 }
 
 // The full-screen surface's frame, for the layer to draw the saver into.
-uint32_t* SurfaceMemory(backend::SurfaceId id, int width, int height) {
+uint32_t* SurfaceMemory(backend::SurfaceId id, int width, int height, bool* zeroed) {
     if (g.dead || id != g.fullScreen || !g.frame.Ready() || width != g.frame.Width() ||
         height != g.frame.Height())
         return nullptr;
-    return g.frame.Lend();
+    return g.frame.Lend(zeroed);
 }
 
 void GrabInput(backend::SurfaceId id, bool grab) {

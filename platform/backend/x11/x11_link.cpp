@@ -5,11 +5,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <system_error>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +28,14 @@
 
 namespace x11link {
 namespace {
+
+// madvise's advice to bring a range's pages in ready for writing (Linux
+// 5.14), named here for older headers.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 int g_lastError = 0;
 bool g_report = false;
@@ -241,59 +249,31 @@ bool SharedFrame::Create(Display* display, Visual* visual, int depth, int width,
     image_ = image;
     width_ = width;
     height_ = height;
+    // A new segment's pages read as zeros until written.
+    zeroed_ = true;
     return true;
 }
 
-void SharedFrame::Prefault() {
-    if (!image_ || prefault_[0].joinable()) return;
-    char* data = image_->data;
-    const size_t size = size_t(image_->bytes_per_line) * size_t(image_->height);
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    // Each page is touched by hand, read rather than written, so that the
-    // frame may be drawn in and read into meanwhile; half of them on each
-    // of two threads: bringing in a page
-    // costs microseconds, and two go nearly twice as fast as one.  The
-    // kernel's populating advice would do it in one call, but holds the
-    // process's memory map meanwhile, so that the main thread's own
-    // allocations would wait for all of it.
-    const size_t half = (size / 2 + page - 1) / page * page;
-    auto touch = [data, page](size_t from, size_t to) {
-        for (size_t at = from; at < to; at += page) (void)static_cast<volatile char*>(data)[at];
-    };
-    try {
-        prefault_[0] = std::thread(touch, size_t(0), std::min(half, size));
-        prefault_[1] = std::thread(touch, std::min(half, size), size);
-    } catch (const std::system_error&) {
-        // No thread to be had: the pages come in on first use instead.
-    }
-}
-
-void SharedFrame::WaitForPages() {
-    for (std::thread& t : prefault_)
-        if (t.joinable()) t.join();
-}
-
-uint32_t* SharedFrame::Lend() {
+uint32_t* SharedFrame::Lend(bool* zeroed) {
     if (!image_ || image_->bytes_per_line != width_ * 4) return nullptr;
+    if (zeroed) *zeroed = zeroed_;
+    zeroed_ = false;  // the borrower writes it from now on
     lent_ = true;
     return reinterpret_cast<uint32_t*>(image_->data);
 }
 
 void SharedFrame::Destroy(Display* display) {
-    WaitForPages();
     if (!image_) return;
     XShmDetach(display, &segment_);
     Abandon();
 }
 
 void SharedFrame::GiveBack(Display* display) {
-    WaitForPages();
     lent_ = false;
     Destroy(display);
 }
 
 void SharedFrame::Abandon() {
-    WaitForPages();
     if (!image_) return;
     if (!lent_) shmdt(segment_.shmaddr);
     lent_ = false;
@@ -302,6 +282,7 @@ void SharedFrame::Abandon() {
     image_ = nullptr;
     segment_ = {};
     width_ = height_ = 0;
+    zeroed_ = false;
 }
 
 void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* pixels,
@@ -309,6 +290,7 @@ void SharedFrame::Put(Display* display, Drawable target, GC gc, const uint32_t* 
     r = platform::Intersect(r, platform::SizeBox(width_, height_));
     if (!image_ || r.Empty()) return;
     if (!Holds(pixels)) {
+        zeroed_ = false;
         const size_t bytes = size_t(r.right - r.left) * 4;
         for (int y = r.top; y < r.bottom; ++y)
             memcpy(image_->data + ptrdiff_t(y) * image_->bytes_per_line + ptrdiff_t(r.left) * 4,
@@ -328,6 +310,15 @@ bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t
                        int stride) {
     if (!image_) return false;
     TakeError();
+    // Every page is about to be written by the server and read here: those
+    // not yet in are brought in with one call (little more than a look
+    // when all are), rather than at a fault each on the server's side and
+    // then another on ours as the copy below reaches them (at 4K the copy
+    // took four times as long as without them).  Older kernels refuse; the
+    // faults then do it.
+    madvise(image_->data, size_t(image_->bytes_per_line) * size_t(image_->height),
+            kPopulateWrite);
+    zeroed_ = false;
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;
     for (int row = 0; row < height_; ++row) {

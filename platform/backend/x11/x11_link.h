@@ -13,7 +13,6 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
-#include <thread>
 
 namespace x11link {
 
@@ -102,11 +101,6 @@ public:
     // False, with nothing made, on a remote display, a server without the
     // extension or a visual whose pixels are not 0x00RRGGBB.
     bool Create(Display* display, Visual* visual, int depth, int width, int height);
-    // Brings the frame's pages into memory on threads of their own, so
-    // that a first frame made meanwhile does not pay for them all; they
-    // only read, so the frame is in use meanwhile, and only its end waits
-    // for them.
-    void Prefault();
     void Destroy(Display* display);
     // Destroy, the lent memory unmapped as well: for a caller whose
     // borrower has let go of it (the layer closes its windows before it
@@ -119,8 +113,10 @@ public:
     // The frame's pixels, for a caller to draw into directly (rows of
     // Width() pixels); null when rows have gaps.  Once lent, the memory
     // stays mapped for the rest of the process, whatever happens to the
-    // frame, since the borrower may still hold it.
-    uint32_t* Lend();
+    // frame, since the borrower may still hold it.  *zeroed (when given)
+    // tells whether the memory still holds the zeros of a fresh segment,
+    // nothing read or copied into it and never lent before.
+    uint32_t* Lend(bool* zeroed = nullptr);
     bool Lent() const { return lent_; }
     // True when pixels is the frame's own memory.
     bool Holds(const uint32_t* pixels) const {
@@ -141,12 +137,11 @@ public:
     bool Read(Display* display, Drawable source, int x, int y, uint32_t* pixels, int stride);
 
 private:
-    void WaitForPages();
     XImage* image_ = nullptr;
-    std::thread prefault_[2];
     XShmSegmentInfo segment_ = {};
     int width_ = 0, height_ = 0;
     bool lent_ = false;
+    bool zeroed_ = false;  // the segment's own zeros, nothing written yet
 };
 
 // ---- time ----------------------------------------------------------------

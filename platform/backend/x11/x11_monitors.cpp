@@ -115,6 +115,8 @@ void Draw(Display* display, const Covering& c, platform::Box r) {
 
 }  // namespace
 
+bool CopiesFrame() { return ShowsCopies(); }
+
 void SetCopies(bool copies) { g.copies = copies; }
 
 platform::Box Primary(Display* display) {

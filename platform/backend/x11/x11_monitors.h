@@ -35,6 +35,9 @@ void Cover(Display* display, Cursor cursor);
 void Uncover(Display* display);
 // The cursor the covering windows show (the saver's, when it hides it).
 void SetCursor(Display* display, Cursor cursor);
+// True when Present copies the saver's frame to the other monitors, and so
+// needs the frame's pixels.
+bool CopiesFrame();
 // The saver's frame changed inside rects (primary-monitor coordinates).
 void Present(Display* display, const uint32_t* frame, int stride, const platform::Box* rects,
              int count);

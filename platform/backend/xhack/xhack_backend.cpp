@@ -201,13 +201,15 @@ bool Open(int* width, int* height, char* error, size_t errorSize) {
         g.height = selected.height;
     }
     x11link::TakeError();
-    g.gc = XCreateGC(g.display, g.target, 0, nullptr);
+    // Its foreground is black, for the frame's black parts.
+    XGCValues black = {};
+    black.foreground = BlackPixel(g.display, DefaultScreen(g.display));
+    g.gc = XCreateGC(g.display, g.target, GCForeground, &black);
     g.hostRgb = x11link::HostOrderRgb(g.display, g.visual, g.depth);
     g.frameWidth = *width = g.width;
     g.frameHeight = *height = g.height;
-    // Its pages are brought in beside the module's own start (see x11_link.h).
-    if (g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight))
-        g.frame.Prefault();
+    // Its pages come in as they are used (as in the saver's backend).
+    g.frame.Create(g.display, g.visual, g.depth, g.frameWidth, g.frameHeight);
     return true;
 }
 
@@ -286,6 +288,14 @@ bool GrabDesktop(uint32_t* pixels, int width, int height, int stride) {
 void PutRect(const uint32_t* pixels, int stride, platform::Box r) {
     r = platform::Intersect(r, platform::SizeBox(g.frameWidth, g.frameHeight));
     if (r.Empty()) return;
+    if (!pixels) {
+        // Black, which the lent frame holds there too (see backend.h):
+        // filled by the server, none of the frame's pages read.
+        XFillRectangle(g.display, g.target, g.gc, r.left, r.top, unsigned(r.right - r.left),
+                       unsigned(r.bottom - r.top));
+        g.frameOnScreen = g.frame.Lent();
+        return;
+    }
     if (g.frame.Ready() && (!g.frame.Lent() || g.frame.Holds(pixels))) {
         g.frame.Put(g.display, g.target, g.gc, pixels, stride, r);
         g.frameOnScreen = true;
@@ -417,11 +427,11 @@ bool WaitEvent(uint64_t deadline, backend::Event* event) {
 
 // The window's frame, for the layer to draw the saver into: its pixels
 // are then presented where they are drawn.
-uint32_t* SurfaceMemory(backend::SurfaceId surface, int width, int height) {
+uint32_t* SurfaceMemory(backend::SurfaceId surface, int width, int height, bool* zeroed) {
     if (g.dead || surface != kOnly || !g.frame.Ready() || width != g.frame.Width() ||
         height != g.frame.Height())
         return nullptr;
-    return g.frame.Lend();
+    return g.frame.Lend(zeroed);
 }
 
 void SetCursorPos(int, int) {}
