@@ -5,6 +5,7 @@
 // few milliseconds and costs one wake-up a tick, and on Wayland through our
 // own Wayland backend; anything else goes through SDL, whose module (built
 // only with -DKELVORA_SDL=ON) is loaded only then.
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -96,12 +97,24 @@ int main(int argc, char** argv) {
         // daemon still knows its pid), so that nothing of the last run's
         // state (the ball being placed, the drop's speed, the closing flag)
         // is carried into the next.  The total was written as the run ended.
-        if (code == 0 && xhack::RestartWanted()) {
-            setenv(kRestartMark, "1", 1);
-            execv("/proc/self/exe", argv);
-            fprintf(stderr, "kelvora: cannot start again at the window's new size: %s\n",
-                    strerror(errno));
-            return 1;
+        if (code == 0) {
+            // The ending signals are held from here over the new image's
+            // start: one sent as this run closed is seen now (no new run
+            // then), and one sent later waits for the new run's watch of
+            // them, rather than being lost with this image or ending the
+            // next before it can close the normal way.
+            sigset_t ending, previous;
+            sigemptyset(&ending);
+            for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+            sigprocmask(SIG_BLOCK, &ending, &previous);
+            if (xhack::RestartWanted()) {
+                setenv(kRestartMark, "1", 1);
+                execv("/proc/self/exe", argv);
+                fprintf(stderr, "kelvora: cannot start again at the window's new size: %s\n",
+                        strerror(errno));
+                return 1;
+            }
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
         }
         // As in saver mode: the total was written, but the run was cut short.
         return xhack::DisplayLost() ? kernel::kExitDisplayLost : code;

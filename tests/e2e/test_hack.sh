@@ -3,9 +3,10 @@
 # pixels show balls over the daemon's screenshot, nothing outside it
 # changes, a resize lays it out again), on the root window over a screenshot
 # of the root (a stale virtual root passed over), into the window named by
-# XSCREENSAVER_WINDOW; SIGTERM, and the daemon taking its
-# window away, end it with status 0 and the total in control.ini; the
-# display going away ends it with status 3, the total written all the same.
+# XSCREENSAVER_WINDOW; SIGTERM (also at once after a resize), and the
+# daemon taking its window away, end it with status 0 and the total in
+# control.ini; the display going away ends it with status 3, the total
+# written all the same.
 source "$(dirname "$0")/lib.sh" "$@"
 
 x11() { "$KELVORA_X11" "$@" || e2e_fail "kelvora-x11 $* failed"; }
@@ -62,6 +63,21 @@ kill -TERM "$E2E_PID"
 e2e_expect_exit "$E2E_PID" 0 5
 expect_total "SIGTERM" 1.500000
 x11 resize-window "$window" 200 150
+
+# SIGTERM sent at once after a resize, as a daemon may: whether it comes
+# while the run closes for the new size or while the program starts again,
+# the hack ends with status 0 and the total kept, never going on nor killed
+# by the signal.  Each round its own moment.
+for round in 1 2 3 4; do
+    e2e_write_ini ScreenSaver.QUIRN TotaliserCount=1.5
+    e2e_start resize-term "$KELVORA" "${settings[@]}" --window-id "$window"
+    e2e_wait_band 150 109
+    x11 resize-window "$window" 400 300
+    kill -TERM "$E2E_PID"
+    e2e_expect_exit "$E2E_PID" 0 5
+    expect_total "SIGTERM after a resize (round $round)" 1.500000
+    x11 resize-window "$window" 200 150
+done
 
 # ---- the daemon's window named in the environment, then taken away ----------
 e2e_write_ini ScreenSaver.QUIRN TotaliserCount=2

@@ -105,11 +105,18 @@ int WatchSignals(bool all) {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
+    sigset_t watched;
+    sigemptyset(&watched);
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         struct sigaction old = {};
         if (!all && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &action, nullptr);
+        sigaddset(&watched, sig);
     }
+    // A program started with them blocked (the hack started again at a new
+    // size holds them over its start) takes them from here, those already
+    // sent included.
+    sigprocmask(SIG_UNBLOCK, &watched, nullptr);
     return g_wake[0];
 }
 

@@ -31,7 +31,8 @@ int TakeError();
 
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT only write a byte to a pipe whose read
 // end is returned (-1 when no pipe can be had).  A signal the program was
-// started with ignored (nohup) stays ignored unless all is set.
+// started with ignored (nohup) stays ignored unless all is set; one it was
+// started with blocked is unblocked, and one already pending then comes.
 int WatchSignals(bool all);
 // True when a signal came since the previous call (reads the pipe empty).
 bool SignalCame();

@@ -486,7 +486,11 @@ const backend::Backend kBackend = {
 
 void SetTarget(unsigned long window) { g.requested = window; }
 
-bool RestartWanted() { return g.resized && !g.signalled && !g.dead; }
+bool RestartWanted() {
+    // A signal that came after the run's last wait is in the pipe still.
+    if (g.resized && !g.signalled && x11link::SignalCame()) g.signalled = true;
+    return g.resized && !g.signalled && !g.dead;
+}
 
 bool DisplayLost() { return g.lost; }
 

@@ -25,7 +25,9 @@ const backend::Backend* XhackBackend();
 
 // After a run has ended: true when it ended because the window changed
 // size (and neither a signal nor the window's end came with it), so that
-// the program runs the module again, laid out for the new size.
+// the program runs the module again, laid out for the new size.  A signal
+// that came as the run closed counts, so the caller holds the signals
+// (blocked) before it asks.
 bool RestartWanted();
 // After a run has ended: true when the connection to the display broke.
 bool DisplayLost();
