@@ -17,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/common/report_once.h"
 
@@ -36,6 +38,30 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 #else
 constexpr int kPopulateWrite = 23;
 #endif
+
+// Brings the pages of [data, data + bytes) in ready for writing, in parts
+// side by side: a page's first use is mostly the kernel clearing it, which
+// runs on as many cores as are given it (at 4K four parts took the
+// desktop's first read from about 130 to 110 ms).  Older kernels refuse
+// the advice; the faults then do it.
+void Populate(char* data, size_t bytes) {
+    constexpr size_t kParts = 4;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t part = (bytes / kParts + page - 1) / page * page;
+    std::thread helpers[kParts - 1];
+    for (size_t i = 1; i < kParts && part * i < bytes; ++i) {
+        char* from = data + part * i;
+        const size_t length = std::min(part, bytes - part * i);
+        try {
+            helpers[i - 1] = std::thread([from, length] { madvise(from, length, kPopulateWrite); });
+        } catch (const std::system_error&) {
+            madvise(from, length, kPopulateWrite);  // no thread to be had
+        }
+    }
+    madvise(data, std::min(part, bytes), kPopulateWrite);
+    for (std::thread& helper : helpers)
+        if (helper.joinable()) helper.join();
+}
 
 int g_lastError = 0;
 bool g_report = false;
@@ -311,13 +337,11 @@ bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t
     if (!image_) return false;
     TakeError();
     // Every page is about to be written by the server and read here: those
-    // not yet in are brought in with one call (little more than a look
-    // when all are), rather than at a fault each on the server's side and
-    // then another on ours as the copy below reaches them (at 4K the copy
-    // took four times as long as without them).  Older kernels refuse; the
-    // faults then do it.
-    madvise(image_->data, size_t(image_->bytes_per_line) * size_t(image_->height),
-            kPopulateWrite);
+    // not yet in are brought in first (little more than a look when all
+    // are), rather than at a fault each on the server's side and then
+    // another on ours as the copy below reaches them (at 4K the copy took
+    // four times as long as without them).
+    Populate(image_->data, size_t(image_->bytes_per_line) * size_t(image_->height));
     zeroed_ = false;
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;
