@@ -39,17 +39,34 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 constexpr int kPopulateWrite = 23;
 #endif
 
+// Cores with nothing to run just now: the processors on line less the
+// tasks the kernel counts as runnable (this one among them), from
+// /proc/loadavg; 0 when it cannot be read.
+size_t IdleCores() {
+    FILE* file = fopen("/proc/loadavg", "re");
+    if (!file) return 0;
+    double averages[3];
+    long running = 0, tasks = 0;
+    const bool got = fscanf(file, "%lf %lf %lf %ld/%ld", &averages[0], &averages[1],
+                            &averages[2], &running, &tasks) == 5;
+    fclose(file);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return got && cores > running ? size_t(cores - running) : 0;
+}
+
 // Brings the pages of [data, data + bytes) in ready for writing, in parts
-// side by side: a page's first use is mostly the kernel clearing it, which
-// runs on as many cores as are given it (at 4K four parts took the
-// desktop's first read from about 130 to 110 ms).  Older kernels refuse
-// the advice; the faults then do it.
+// side by side on cores that are idle: a page's first use is mostly the
+// kernel clearing it (at 4K on an idle machine four parts took the
+// desktop's first read from about 130 to 110 ms; on a busy one the helpers
+// waited for a core and made it slower, so there it is one call).  Older
+// kernels refuse the advice; the faults then do it.
 void Populate(char* data, size_t bytes) {
-    constexpr size_t kParts = 4;
+    constexpr size_t kMostParts = 4;
+    const size_t parts = std::clamp<size_t>(IdleCores(), 1, kMostParts);
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t part = (bytes / kParts + page - 1) / page * page;
-    std::thread helpers[kParts - 1];
-    for (size_t i = 1; i < kParts && part * i < bytes; ++i) {
+    const size_t part = (bytes / parts + page - 1) / page * page;
+    std::thread helpers[kMostParts - 1];
+    for (size_t i = 1; i < parts && part * i < bytes; ++i) {
         char* from = data + part * i;
         const size_t length = std::min(part, bytes - part * i);
         try {
