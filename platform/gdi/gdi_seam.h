@@ -40,7 +40,8 @@ bool BitmapPixels(HBITMAP bitmap, Pixels* out);
 bool BitmapSize(HBITMAP bitmap, int* width, int* height);
 // True when the bitmap is made over memory said to hold zeros
 // (CreateColourBitmapOver) and nothing but black has been drawn in it since,
-// nor its pixels handed out: it is all black, and so is its memory.
+// nor its pixels handed out: it is all black, and so is its memory.  Its
+// pending pixels (DeferFill) are supplied first.
 bool BlackOverZeroedMemory(HBITMAP bitmap);
 
 // The pixels of a colour bitmap are supplied by fill (with context) the
@@ -48,8 +49,11 @@ bool BlackOverZeroedMemory(HBITMAP bitmap);
 // handed out by BitmapPixels.  A FillRect over the whole bitmap with a
 // brush comes first makes the fill unneeded, and it is dropped.  Pixels
 // costly to get (a window's start from the screen under it) are then got
-// only when something shows them.
-void DeferFill(HBITMAP bitmap, void (*fill)(void* context, const Pixels& pixels), void* context);
+// only when something shows them.  The fill is told whether the memory holds zeros alone (nothing written
+// since it was lent or mapped fresh) and returns whether it still does,
+// so that a start that is all black over zeros writes nothing.
+void DeferFill(HBITMAP bitmap, bool (*fill)(void* context, const Pixels& pixels, bool zeroed),
+               void* context);
 
 // A device context of a display surface (a window's pixels): it draws into
 // target, with (originX, originY) of the target as its (0, 0), and writes

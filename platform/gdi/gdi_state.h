@@ -56,8 +56,9 @@ struct Bitmap {
     // from the screen (see DeferFill), or the zeros of a new bitmap whose
     // memory was used before.  A drawing call that writes every pixel
     // before reading any (a FillRect or a copy over the whole bitmap) drops
-    // it unrun.
-    void (*pendingFill)(void* context, const Pixels& pixels) = nullptr;
+    // it unrun.  The fill is told whether the memory holds zeros alone
+    // (see zeroed) and says whether it still does after.
+    bool (*pendingFill)(void* context, const Pixels& pixels, bool zeroed) = nullptr;
     void* pendingContext = nullptr;
     // The memory holds zeros and nothing has been drawn in it or handed
     // out since (fresh pages of the system, or lent memory known to be

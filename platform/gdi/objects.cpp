@@ -60,8 +60,9 @@ bool SizeAllowed(int width, int height) {
            int64_t(width) * height <= kMaxPixels;
 }
 
-void ClearPixels(void*, const Pixels& px) {
-    std::memset(px.data, 0, size_t(px.stride) * size_t(px.height) * sizeof(uint32_t));
+bool ClearPixels(void*, const Pixels& px, bool zeroed) {
+    if (!zeroed) std::memset(px.data, 0, size_t(px.stride) * size_t(px.height) * sizeof(uint32_t));
+    return zeroed;
 }
 
 // A new bitmap, all 0 (black or monochrome 0); null when the size is
@@ -140,10 +141,10 @@ Font* FindFont(uintptr_t font) { return Objects().fonts.Get(font); }
 
 void RunPendingFill(Bitmap& b) {
     if (!b.pendingFill) return;
-    b.zeroed = false;
     auto fill = b.pendingFill;
     b.pendingFill = nullptr;
-    fill(b.pendingContext, Pixels{b.pixels.data(), b.width, b.height, b.width});
+    const bool zeroed = b.zeroed;
+    b.zeroed = fill(b.pendingContext, Pixels{b.pixels.data(), b.width, b.height, b.width}, zeroed);
 }
 
 bool ResolveTarget(const DC& dc, Target* out, bool supplyPending) {
@@ -265,7 +266,7 @@ HBITMAP CreateColourBitmapOver(uint32_t* pixels, int width, int height, bool zer
     return ToHandle<HBITMAP>(Objects().bitmaps.Add(std::move(b)));
 }
 
-void DeferFill(HBITMAP bitmap, void (*fill)(void*, const Pixels&), void* context) {
+void DeferFill(HBITMAP bitmap, bool (*fill)(void*, const Pixels&, bool), void* context) {
     Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
     if (!b || b->mono) return;
     b->pendingFill = fill;
@@ -281,8 +282,12 @@ bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
 }
 
 bool BlackOverZeroedMemory(HBITMAP bitmap) {
-    const Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
-    return b && !b->mono && b->pixels.Borrowed() && b->zeroed && !b->pendingFill;
+    Bitmap* b = Objects().bitmaps.Get(FromHandle(bitmap));
+    if (!b || b->mono || !b->pixels.Borrowed() || !b->zeroed) return false;
+    // Pixels still to come are got now (the caller shows them either way):
+    // a fill that finds nothing to write leaves the zeros standing.
+    RunPendingFill(*b);
+    return b->zeroed;
 }
 
 bool BitmapPixels(HBITMAP bitmap, Pixels* out) {

@@ -52,12 +52,16 @@ static bool PixelsOf(HBITMAP bitmap, gdi::Pixels* out) {
 }
 
 // Fills pixels with the backend's desktop picture, or black where there is
-// none.
-static void GrabInto(const gdi::Pixels& px) {
+// none; black over memory that holds zeros (zeroed) is not written.  True
+// when the memory holds zeros alone after.
+static bool GrabInto(const gdi::Pixels& px, bool zeroed = false) {
     State& s = Layer();
-    if (!s.backend->grab_desktop || !s.backend->grab_desktop(px.data, px.width, px.height, px.stride))
+    if (s.backend->grab_desktop && s.backend->grab_desktop(px.data, px.width, px.height, px.stride))
+        return false;
+    if (!zeroed)
         for (int y = 0; y < px.height; ++y)
             std::fill_n(px.data + size_t(y) * size_t(px.stride), px.width, 0u);
+    return true;
 }
 
 bool TakeDesktopPicture() {
@@ -252,7 +256,9 @@ static bool OverDesktopAlone(Window* w) {
     return true;
 }
 
-static void GrabPending(void*, const gdi::Pixels& px) { GrabInto(px); }
+static bool GrabPending(void*, const gdi::Pixels& px, bool zeroed) {
+    return GrabInto(px, zeroed);
+}
 
 void FillFromBelow(Window* w) {
     State& s = Layer();

@@ -350,7 +350,13 @@ TEST_F(ObjectsTest, BlackOverMemoryKnownToHoldZerosWritesNothingUntilSomethingEl
 
     // A window's start from below, made unneeded by a black fill over it all.
     static int fills = 0;
-    gdi::DeferFill(over, [](void*, const gdi::Pixels&) { ++fills; }, nullptr);
+    gdi::DeferFill(
+        over,
+        [](void*, const gdi::Pixels&, bool) {
+            ++fills;
+            return false;
+        },
+        nullptr);
     FillRect(surface, &whole, black);
     FillRect(surface, &part, black);
     EXPECT_EQ(fills, 0);
@@ -380,6 +386,44 @@ TEST_F(ObjectsTest, BlackOverMemoryKnownToHoldZerosWritesNothingUntilSomethingEl
     DeleteObject(red);
     DeleteObject(handed);
     DeleteObject(over);
+}
+
+TEST_F(ObjectsTest, APendingStartThatFindsNothingToWriteOverZerosLeavesTheMemoryUntouched) {
+    // A window's start from below: black where there is no picture (written
+    // nothing over zeros), or a picture, which ends the zeros.
+    struct Case {
+        bool picture;
+        bool black;
+    };
+    for (Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.picture ? "a picture" : "no picture");
+        constexpr uint32_t kUntouched = 0x123456u;
+        std::vector<uint32_t> memory(6 * 4, kUntouched);
+        HBITMAP over = gdi::CreateColourBitmapOver(memory.data(), 6, 4, true);
+        ASSERT_NE(over, nullptr);
+        static bool picture, toldZeroed;
+        picture = c.picture;
+        toldZeroed = false;
+        gdi::DeferFill(
+            over,
+            [](void*, const gdi::Pixels& px, bool zeroed) {
+                toldZeroed = zeroed;
+                if (!picture) return zeroed;
+                std::fill_n(px.data, size_t(px.stride) * size_t(px.height), 0xFF0000u);
+                return false;
+            },
+            nullptr);
+        EXPECT_EQ(gdi::BlackOverZeroedMemory(over), c.black);
+        EXPECT_TRUE(toldZeroed) << "the start is got when the bitmap is asked about";
+        EXPECT_EQ(memory[0], c.black ? kUntouched : 0xFF0000u);
+        // A black fill over what is still zeros writes nothing either.
+        RECT clip = {0, 0, 6, 4}, part = {1, 1, 3, 2};
+        HDC surface = gdi::CreateSurfaceDC(over, 0, 0, clip);
+        FillRect(surface, &part, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EXPECT_EQ(memory[1 * 6 + 1], c.black ? kUntouched : 0u);
+        DeleteDC(surface);
+        DeleteObject(over);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/common/report_once.h"
 
@@ -36,6 +38,47 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 #else
 constexpr int kPopulateWrite = 23;
 #endif
+
+// Cores with nothing to run just now: the processors on line less the
+// tasks the kernel counts as runnable (this one among them), from
+// /proc/loadavg; 0 when it cannot be read.
+size_t IdleCores() {
+    FILE* file = fopen("/proc/loadavg", "re");
+    if (!file) return 0;
+    double averages[3];
+    long running = 0, tasks = 0;
+    const bool got = fscanf(file, "%lf %lf %lf %ld/%ld", &averages[0], &averages[1],
+                            &averages[2], &running, &tasks) == 5;
+    fclose(file);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return got && cores > running ? size_t(cores - running) : 0;
+}
+
+// Brings the pages of [data, data + bytes) in ready for writing, in parts
+// side by side on cores that are idle: a page's first use is mostly the
+// kernel clearing it (at 4K on an idle machine four parts took the
+// desktop's first read from about 130 to 110 ms; on a busy one the helpers
+// waited for a core and made it slower, so there it is one call).  Older
+// kernels refuse the advice; the faults then do it.
+void Populate(char* data, size_t bytes) {
+    constexpr size_t kMostParts = 4;
+    const size_t parts = std::clamp<size_t>(IdleCores(), 1, kMostParts);
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t part = (bytes / parts + page - 1) / page * page;
+    std::thread helpers[kMostParts - 1];
+    for (size_t i = 1; i < parts && part * i < bytes; ++i) {
+        char* from = data + part * i;
+        const size_t length = std::min(part, bytes - part * i);
+        try {
+            helpers[i - 1] = std::thread([from, length] { madvise(from, length, kPopulateWrite); });
+        } catch (const std::system_error&) {
+            madvise(from, length, kPopulateWrite);  // no thread to be had
+        }
+    }
+    madvise(data, std::min(part, bytes), kPopulateWrite);
+    for (std::thread& helper : helpers)
+        if (helper.joinable()) helper.join();
+}
 
 int g_lastError = 0;
 bool g_report = false;
@@ -318,13 +361,11 @@ bool SharedFrame::Read(Display* display, Drawable source, int x, int y, uint32_t
     if (!image_) return false;
     TakeError();
     // Every page is about to be written by the server and read here: those
-    // not yet in are brought in with one call (little more than a look
-    // when all are), rather than at a fault each on the server's side and
-    // then another on ours as the copy below reaches them (at 4K the copy
-    // took four times as long as without them).  Older kernels refuse; the
-    // faults then do it.
-    madvise(image_->data, size_t(image_->bytes_per_line) * size_t(image_->height),
-            kPopulateWrite);
+    // not yet in are brought in first (little more than a look when all
+    // are), rather than at a fault each on the server's side and then
+    // another on ours as the copy below reaches them (at 4K the copy took
+    // four times as long as without them).
+    Populate(image_->data, size_t(image_->bytes_per_line) * size_t(image_->height));
     zeroed_ = false;
     bool got = XShmGetImage(display, source, image_, x, y, AllPlanes);
     if (!got || TakeError()) return false;
