@@ -65,6 +65,27 @@ protected:
         return p;
     }
 
+    // A window of another client over (40, 40)-(80, 80), past any manager.
+    Window MapCover() {
+        Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 40, 40, 40,
+                                           0, 0, 0x123456);
+        XSetWindowAttributes above = {};
+        above.override_redirect = True;
+        XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &above);
+        XMapRaised(display_, cover);
+        XSync(display_, False);
+        return cover;
+    }
+
+    // The cover gone again: the backend draws the uncovered part by itself,
+    // without asking the layer.
+    void Uncover(Window cover) {
+        XDestroyWindow(display_, cover);
+        XSync(display_, False);
+        for (const backend::Event& e : Pump())
+            EXPECT_NE(e.kind, backend::EventKind::Exposed) << "the layer was asked to draw again";
+    }
+
     // The top-level window of ours whose WM_NAME is name.
     Window Named(const char* name) {
         Window root, parent, *children = nullptr;
@@ -115,20 +136,10 @@ TEST_F(X11BackendTest, PresentsShowTheFrameAndAnUncoveredPartComesBackFromTheSha
     EXPECT_EQ(Pixel(55, 55), 0x0000FFu);
     EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
 
-    // Another window over it and gone again: the backend draws the part
-    // again by itself, without asking the layer.
-    Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 40, 40, 40, 0,
-                                       0, 0x123456);
-    XSetWindowAttributes redirect;
-    redirect.override_redirect = True;
-    XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &redirect);
-    XMapRaised(display_, cover);
-    XSync(display_, False);
+    // Another window over it and gone again.
+    Window cover = MapCover();
     EXPECT_EQ(Pixel(55, 55), 0x123456u);
-    XDestroyWindow(display_, cover);
-    XSync(display_, False);
-    for (const backend::Event& e : Pump())
-        EXPECT_NE(e.kind, backend::EventKind::Exposed) << "the layer was asked to draw again";
+    Uncover(cover);
     EXPECT_EQ(Pixel(55, 55), 0x0000FFu);
     EXPECT_EQ(Pixel(45, 45), 0xFF0000u);
     b_->destroy_surface(id);
@@ -159,18 +170,9 @@ TEST_F(X11BackendTest, ABlackPresentOfFreshLentMemoryShowsBlackAndTheFrameDrawsI
     platform::Box part = {50, 50, 60, 60};
     b_->present(id, lent, width_, &part, 1);
     EXPECT_EQ(PixelOnceItIs(55, 55, 0xFF0000u), 0xFF0000u);
-    Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 40, 40, 40, 40, 0,
-                                       0, 0x123456);
-    XSetWindowAttributes above = {};
-    above.override_redirect = True;
-    XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &above);
-    XMapRaised(display_, cover);
-    XSync(display_, False);
+    Window cover = MapCover();
     ASSERT_EQ(Pixel(45, 45), 0x123456u);
-    XDestroyWindow(display_, cover);
-    XSync(display_, False);
-    for (const backend::Event& e : Pump())
-        EXPECT_NE(e.kind, backend::EventKind::Exposed) << "the layer was asked to draw again";
+    Uncover(cover);
     EXPECT_EQ(PixelOnceItIs(45, 45, 0u), 0u);
     EXPECT_EQ(Pixel(55, 55), 0xFF0000u);
     b_->destroy_surface(id);
