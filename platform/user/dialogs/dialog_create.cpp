@@ -63,7 +63,8 @@ void AddFrame(DWORD style, DWORD exStyle, int* width, int* height, int* dx, int*
     *dy = fy + caption;
 }
 
-void ReportOnce(const char* what, const char* name) {
+// Told for the first few failures only: one template may name many controls.
+void ReportFirstFew(const char* what, const char* name) {
     static int reports = 0;
     if (reports++ < 8) std::fprintf(stderr, "platform: dialog: %s \"%s\"\n", what, name);
 }
@@ -194,7 +195,7 @@ HWND CreateFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner,
                                 UnitsToPixelsX(it.cx, b), UnitsToPixelsY(it.cy, b), h,
                                 reinterpret_cast<HMENU>(uintptr_t(id)), instance, nullptr);
         if (!c) {
-            ReportOnce("cannot make the control of class", it.className ? it.className : "");
+            ReportFirstFew("cannot make the control of class", it.className ? it.className : "");
             DestroyWindow(h);
             return nullptr;
         }
